@@ -1,0 +1,181 @@
+#include "channels/channel_table.h"
+
+#include <cstdio>
+
+#include "common/c_scan.h"
+
+namespace korvan {
+namespace {
+
+struct BuiltinRow {
+  const char* name;
+  std::uint16_t service_id;
+  std::uint16_t transport_stream_id;
+  std::uint16_t original_network_id;
+};
+
+constexpr BuiltinRow kBuiltinRows[] = {
+    {"Titel: ", 0, 0, 0},
+    {"Episode: ", 0, 0, 0},
+    {"Produktionsland: ", 0, 0, 0},
+    {"Bild- und Tonformate: ", 0, 0, 0},
+    {"Darsteller: ", 0, 0, 0},
+    {"PREMIERE START: ", 8, 2, 133},
+    {"PREMIERE 1: ", 10, 2, 133},
+    {"PREMIERE 2: ", 11, 2, 133},
+    {"PREMIERE 3: ", 43, 2, 133},
+    {"PREMIERE 4: ", 9, 2, 133},
+    {"PREMIERE 5: ", 29, 2, 133},
+    {"PREMIERE 6: ", 41, 2, 133},
+    {"PREMIERE 7: ", 20, 2, 133},
+    {"PREMIERE KRIMI: ", 23, 4, 133},
+    {"13TH STREET: ", 42, 17, 133},
+    {"PREMIERE SERIE: ", 16, 4, 133},
+    {"PREMIERE NOSTALGIE: ", 516, 4, 133},
+    {"HEIMATKANAL: ", 22, 1, 133},
+    {"MGM: ", 515, 17, 133},
+    {"JUNIOR: ", 19, 17, 133},
+    {"DISNEY CHANNEL: ", 34, 17, 133},
+    {"FOX KIDS: ", 28, 17, 133},
+    {"CLASSICA: ", 15, 1, 133},
+    {"DISCOVERY CHANNEL: ", 14, 17, 133},
+    {"SCI FI: ", 36, 17, 133},
+    {"GOLDSTAR TV: ", 518, 1, 133},
+    {"Sonnenklar TV: ", 32, 7, 133},
+    {"BEATE-UHSE.TV: ", 21, 1, 133},
+    {"PREMIERE DIREKT: ", 18, 4, 133},
+    {"PREMIERE SPORT 1: ", 17, 3, 133},
+    {"PREMIERE SPORT 2: ", 27, 4, 133},
+    {"MUSIC CHOICE: ", 513, 4, 133},
+    {"ARD: ", 28106, 1101, 1},
+    {"ZDF: ", 28006, 1079, 1},
+    {"VOX: ", 12060, 1089, 1},
+    {"Kabel1: ", 899, 33, 133},
+    {"Sat1: ", 46, 33, 133},
+    {"Sat.1: ", 46, 33, 133},
+    {"Pro7: ", 898, 33, 133},
+    {"RTL: ", 12003, 1089, 1},
+    {"RTL2: ", 12020, 1089, 1},
+    {"RTL II: ", 12020, 1089, 1},
+    {"Super RTL: ", 12040, 1089, 1},
+    {"SRTL: ", 12040, 1089, 1},
+    {"ORF1: ", 13001, 1117, 1},
+    {"ORF2: ", 13002, 1117, 1},
+    {"ATV+: ", 13012, 1117, 1},
+    {"SF1: ", 901, 8500, 318},
+    {"SF2: ", 907, 8500, 318},
+    {"3sat: ", 28007, 1079, 1},
+    {"1extra: ", 28201, 1073, 1},
+    {"Eurosport: ", 28009, 1079, 1},
+    {"EuroNews: ", 28015, 1079, 1},
+    {"mdr: ", 28204, 1073, 1},
+    {"wdr: ", 28111, 1101, 1},
+    {"NDR: ", 28224, 1073, 1},
+    {"SWR: ", 28231, 1073, 1},
+    {"hr: ", 28108, 1101, 1},
+    {"RBBran: ", 28205, 1073, 1},
+    {"RBBer: ", 28206, 1073, 1},
+    {"Tele5: ", 51, 33, 133},
+    {"MTV: ", 28640, 1091, 1},
+    {"9live: ", 897, 33, 133},
+    {"DSF: ", 900, 33, 133},
+    {"Phoenix: ", 28114, 1101, 1},
+    {"arte: ", 28109, 1101, 1},
+    {"NBC: ", 8008, 12700, 318},
+};
+
+// The longest "sender.txt" line read at once; a longer one arrives in pieces.
+constexpr size_t kSenderLinePiece = 255;
+
+unsigned char fold_ascii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (fold_ascii(static_cast<unsigned char>(a[i])) != fold_ascii(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ChannelTable::ChannelTable() {
+  for (const auto& r : kBuiltinRows) {
+    rows_.push_back(ChannelEntry{r.name, r.service_id, r.transport_stream_id, r.original_network_id});
+  }
+  rebuild_index();
+}
+
+bool ChannelTable::load_sender_file(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (file == nullptr) return false;
+  std::string text;
+  char chunk[4096];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+  std::fclose(file);
+  load_sender_text(text);
+  return true;
+}
+
+void ChannelTable::load_sender_text(std::string_view text) {
+  rows_.resize(kFirstChannelRow);
+  size_t pos = 0;
+  while (pos < text.size() && rows_.size() < kMaxTableRows) {
+    // One line or one piece of an over-long line, as a bounded line read
+    // delivers it; it counts as a C text, so a NUL byte ends it.
+    size_t end = pos;
+    while (end < text.size() && end - pos < kSenderLinePiece) {
+      if (text[end++] == '\n') break;
+    }
+    std::string_view line = text.substr(pos, end - pos);
+    pos = end;
+    line = line.substr(0, line.find('\0'));
+
+    size_t comma = line.find(',');
+    if (comma == std::string_view::npos) break;
+    std::uint16_t ids[3] = {0, 0, 0};
+    scan_c(line.substr(comma + 1), "%hu,%hu,%hu", ids);
+    rows_.push_back(ChannelEntry{std::string(line.substr(0, comma)), ids[0], ids[1], ids[2]});
+  }
+  rebuild_index();
+}
+
+void ChannelTable::rebuild_index() {
+  for (auto& list : rows_by_first_byte_) list.clear();
+  for (int r = 0; r < size(); ++r) {
+    const std::string& name = rows_[static_cast<size_t>(r)].name;
+    if (name.empty()) {
+      for (auto& list : rows_by_first_byte_) list.push_back(r);
+    } else {
+      rows_by_first_byte_[static_cast<unsigned char>(name[0])].push_back(r);
+    }
+  }
+}
+
+int ChannelTable::find_line_key(std::string_view line) const {
+  if (line.empty()) {
+    // Only a row with an empty name begins an empty text.
+    for (int r = 0; r < size(); ++r) {
+      if (rows_[static_cast<size_t>(r)].name.empty()) return r;
+    }
+    return -1;
+  }
+  for (int r : rows_by_first_byte_[static_cast<unsigned char>(line[0])]) {
+    if (line.starts_with(rows_[static_cast<size_t>(r)].name)) return r;
+  }
+  return -1;
+}
+
+int ChannelTable::find_channel_by_name(std::string_view name) const {
+  for (int r = kFirstChannelRow; r < size(); ++r) {
+    if (equal_ignoring_ascii_case(rows_[static_cast<size_t>(r)].name, name)) return r;
+  }
+  return 0;
+}
+
+}  // namespace korvan

@@ -1,0 +1,64 @@
+#pragma once
+// The table that serves both guide formats: rows 0-4 are the keywords that
+// open Movieguide lines, every row from 5 on is a TV channel with the DVB
+// identifiers under which the receiver knows it. The row number is a row's
+// identity for the rest of the conversion.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvan {
+
+struct ChannelEntry {
+  std::string name;  // exact line prefix, normally ending in ": "
+  std::uint16_t service_id = 0;
+  std::uint16_t transport_stream_id = 0;
+  std::uint16_t original_network_id = 0;
+};
+
+inline constexpr int kTitleRow = 0;
+inline constexpr int kEpisodeRow = 1;
+inline constexpr int kCountryRow = 2;
+inline constexpr int kFormatRow = 3;
+inline constexpr int kCastRow = 4;
+inline constexpr int kFirstChannelRow = 5;
+// Rows the table holds before its end row.
+inline constexpr int kMaxTableRows = 2048;
+
+class ChannelTable {
+ public:
+  // The built-in table: five keywords and 62 channels.
+  ChannelTable();
+
+  // Replaces the channel rows by the rows of a "sender.txt" file, if it can
+  // be opened; returns whether it was. A missing file changes nothing.
+  bool load_sender_file(const std::string& path);
+  // The same from text already in memory (a file's bytes).
+  void load_sender_text(std::string_view text);
+
+  // The first row whose whole name begins `line` (letter case significant),
+  // or -1 when none does.
+  int find_line_key(std::string_view line) const;
+
+  // The first channel row (5 and up) whose name equals `name` without regard
+  // to the case of A-Z; 0 when none does.
+  int find_channel_by_name(std::string_view name) const;
+
+  const ChannelEntry& row(int number) const { return rows_[static_cast<size_t>(number)]; }
+  // Number of rows in front of the end row.
+  int size() const { return static_cast<int>(rows_.size()); }
+
+ private:
+  void rebuild_index();
+
+  std::vector<ChannelEntry> rows_;
+  // For every first byte of a line, the rows that may begin it, in row
+  // order: rows whose name starts with that byte and rows with an empty
+  // name. Keeps the per-line classification independent of the table size.
+  std::array<std::vector<int>, 256> rows_by_first_byte_;
+};
+
+}  // namespace korvan

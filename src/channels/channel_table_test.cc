@@ -1,0 +1,102 @@
+#include "channels/channel_table.h"
+
+#include <gtest/gtest.h>
+
+namespace korvan {
+namespace {
+
+TEST(ChannelTable, BuiltinRows) {
+  ChannelTable table;
+  EXPECT_EQ(table.size(), 67);
+  EXPECT_EQ(table.row(0).name, "Titel: ");
+  EXPECT_EQ(table.row(32).name, "ARD: ");
+  EXPECT_EQ(table.row(33).service_id, 28006);
+  EXPECT_EQ(table.row(33).transport_stream_id, 1079);
+  EXPECT_EQ(table.row(33).original_network_id, 1);
+  EXPECT_EQ(table.row(66).name, "NBC: ");
+  EXPECT_EQ(table.row(66).transport_stream_id, 12700);
+}
+
+TEST(ChannelTable, ClassifiesLinesByPrefix) {
+  ChannelTable table;
+  struct {
+    const char* line;
+    int row;
+  } cases[] = {
+      {"Titel: Nachtzug", 0},    {"Darsteller: A, B", 4}, {"ARD: 13.10./20:15", 32},
+      {"ard: 13.10./20:15", -1}, {"RTL2: 05.10./20:15", 40}, {"RTL: 05.10./20:15", 39},
+      {"Titel:Nachtzug", -1},    {"Sat.1: x", 37},        {"ZDF:", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(table.find_line_key(c.line), c.row) << c.line;
+}
+
+TEST(ChannelTable, FindsChannelsIgnoringAsciiCase) {
+  ChannelTable table;
+  EXPECT_EQ(table.find_channel_by_name("ard: "), 32);
+  EXPECT_EQ(table.find_channel_by_name("ARD: "), 32);
+  EXPECT_EQ(table.find_channel_by_name("Titel: "), 0);
+  EXPECT_EQ(table.find_channel_by_name("ARD"), 0);
+  EXPECT_EQ(table.find_channel_by_name("sat.1: "), 37);
+}
+
+TEST(ChannelTable, SenderFileReplacesChannelRows) {
+  ChannelTable table;
+  table.load_sender_text("ARD: ,28106,1101,1\r\nMein Sender: ,7,8,9\nkaputt: ,x,2\n");
+  ASSERT_EQ(table.size(), 8);
+  EXPECT_EQ(table.row(4).name, "Darsteller: ");
+  EXPECT_EQ(table.row(5).name, "ARD: ");
+  EXPECT_EQ(table.row(5).service_id, 28106);
+  EXPECT_EQ(table.row(6).name, "Mein Sender: ");
+  EXPECT_EQ(table.row(6).original_network_id, 9);
+  // Unreadable numbers count as 0; reading stops at the first of them.
+  EXPECT_EQ(table.row(7).service_id, 0);
+  EXPECT_EQ(table.row(7).transport_stream_id, 0);
+  EXPECT_EQ(table.find_line_key("ZDF: 1.1./1:1"), -1);
+  EXPECT_EQ(table.find_line_key("Mein Sender: 1.1./1:1"), 6);
+}
+
+TEST(ChannelTable, SenderFileEdgeCases) {
+  ChannelTable empty;
+  empty.load_sender_text("");
+  EXPECT_EQ(empty.size(), 5);
+
+  ChannelTable stops;
+  stops.load_sender_text("A: ,1,2,3\nno comma here\nB: ,4,5,6\n");
+  EXPECT_EQ(stops.size(), 6);
+
+  // Numbers as %hu reads them: a sign negates modulo 2^16, overflow saturates.
+  ChannelTable wraps;
+  wraps.load_sender_text("X: ,-1,65537,99999999999999999999999\n");
+  EXPECT_EQ(wraps.row(5).service_id, 65535);
+  EXPECT_EQ(wraps.row(5).transport_stream_id, 1);
+  EXPECT_EQ(wraps.row(5).original_network_id, 65535);
+
+  // A row with an empty name begins every line that no earlier row matches.
+  ChannelTable catch_all;
+  catch_all.load_sender_text("ARD: ,1,1,1\n,2,2,2\n");
+  EXPECT_EQ(catch_all.find_line_key("ARD: x"), 5);
+  EXPECT_EQ(catch_all.find_line_key("irgendwas"), 6);
+  EXPECT_EQ(catch_all.find_line_key("Titel: x"), 0);
+
+  // A line longer than 255 bytes arrives in pieces; each piece is a line.
+  ChannelTable pieces;
+  pieces.load_sender_text(std::string(250, 'a') + ",1,2,34,5,6\n");
+  ASSERT_EQ(pieces.size(), 7);
+  EXPECT_EQ(pieces.row(5).name, std::string(250, 'a'));
+  EXPECT_EQ(pieces.row(5).transport_stream_id, 2);
+  EXPECT_EQ(pieces.row(5).original_network_id, 0);
+  EXPECT_EQ(pieces.row(6).name, "34");
+  EXPECT_EQ(pieces.row(6).service_id, 5);
+}
+
+TEST(ChannelTable, SenderFileHoldsAtMost2048Rows) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "S" + std::to_string(i) + ": ,1,2,3\n";
+  ChannelTable table;
+  table.load_sender_text(text);
+  EXPECT_EQ(table.size(), kMaxTableRows);
+  EXPECT_EQ(table.row(kMaxTableRows - 1).name, "S2042: ");
+}
+
+}  // namespace
+}  // namespace korvan

@@ -1,0 +1,42 @@
+#pragma once
+// Where the program's texts go. Every text is shown at once, also one that
+// ends without a line feed, so progress lines and upload dots track the work.
+
+#include <string>
+#include <string_view>
+
+namespace korvan {
+
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Standard output: the program's own texts, byte for byte.
+  virtual void out(std::string_view bytes) = 0;
+  // Standard error: extra hints for the user that scripts may ignore.
+  virtual void err(std::string_view bytes) = 0;
+
+  // printf-style formatting into out().
+  void print(const char* format, ...)
+#if defined(__GNUC__)
+      __attribute__((format(printf, 2, 3)))
+#endif
+      ;
+};
+
+// Writes to the process's standard output and error, unbuffered.
+class StdConsole final : public Console {
+ public:
+  void out(std::string_view bytes) override;
+  void err(std::string_view bytes) override;
+};
+
+// Keeps every byte, for tests.
+class CaptureConsole final : public Console {
+ public:
+  void out(std::string_view bytes) override { out_text.append(bytes); }
+  void err(std::string_view bytes) override { err_text.append(bytes); }
+  std::string out_text;
+  std::string err_text;
+};
+
+}  // namespace korvan

@@ -1,0 +1,27 @@
+#pragma once
+// Copies a file into the receiver's memory from DEVICE_BASE on and verifies
+// every block, rewriting damaged ones.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "common/console.h"
+#include "link/serial_port.h"
+
+namespace korvan {
+
+struct UploadOutcome {
+  // The file's size when the procedure ran to its end (also after a block
+  // finally failed verification); 0 when the port or the file could not be
+  // opened or the connection test failed.
+  std::int32_t result = 0;
+  // True only when every block arrived and verified intact.
+  bool succeeded = false;
+};
+
+UploadOutcome upload_image(const std::string& path, std::int16_t port_number,
+                           const PortOpener& open_port, Console& console);
+
+}  // namespace korvan
