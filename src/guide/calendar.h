@@ -1,0 +1,26 @@
+#pragma once
+// Day numbers of the image: the Modified Julian Date modulo 65536, from a
+// day and month of the clock's current year (month 13 is January of the
+// next year).
+
+#include <cstdint>
+
+#include "common/clock.h"
+
+namespace korvan {
+
+inline constexpr std::int32_t DAY_NUMBER_BASE = 51909;  // 31 December 2000
+
+struct Today {
+  std::uint16_t day = 0;
+  std::uint16_t month = 0;
+};
+
+// DayNumber of `day` of `month` (1..13) in the clock's current year. Days past
+// the end of their month count on into the next month.
+std::uint16_t compute_day_number(const Clock& clock, std::uint16_t day, std::uint16_t month);
+
+// Fixes Today from the clock and returns its DayNumber.
+std::uint16_t compute_today(const Clock& clock, Today* today);
+
+}  // namespace korvan

@@ -1,0 +1,249 @@
+#include "guide/conversion.h"
+
+#include <cstdio>
+
+#include "guide/air_times.h"
+#include "guide/movieguide_lines.h"
+#include "image/byte_layout.h"
+#include "image/event_order.h"
+#include "image/records.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::string_view kTvgenialMarker = "TVgenial ";
+// Room kept below the capacity for the end marker and the closing zero
+// bytes when the exact index size is tested.
+constexpr std::int32_t kCapacityReserve = 33;
+// A programme has at most one event per air-time item, and an item takes
+// more than one byte of its line.
+constexpr std::size_t kMaxEventsPerProgramme = kGuideLinePiece;
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& console, Algorithms algorithms)
+    : table_(table),
+      clock_(clock),
+      console_(console),
+      algorithms_(algorithms),
+      day_scratch_(new std::uint16_t[kMaxEventsPerProgramme]) {
+  channel_line_.reserve(kGuideLinePiece);
+}
+
+std::int32_t Conversion::convert_guides(const std::string& first_path, const std::string& second_path,
+                                        const ImagePaths& paths) {
+  stores_.title_pool_length = 0;
+  stores_.event_count = 0;
+  stores_.repeat_count = 0;
+  File file(std::fopen(first_path.c_str(), "r"));
+  if (!file) {
+    console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", first_path.c_str());
+    return 0;
+  }
+  begin();
+  std::string pending = second_path;
+  for (;;) {
+    LineReader reader(file.get());
+    if (!read_guide(reader)) pending.clear();
+    file.reset();
+    if (pending.empty()) break;
+    file.reset(std::fopen(pending.c_str(), "r"));
+    if (!file) {
+      console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", pending.c_str());
+      return 0;
+    }
+    pending.clear();
+  }
+  return build_image(stores_, paths, console_);
+}
+
+void Conversion::begin() {
+  stores_.title_pool_length = 0;
+  stores_.event_count = 0;
+  stores_.repeat_count = 0;
+  std::uint16_t day_number = compute_today(clock_, &today_);
+  console_.print("\nheute=%4hX", static_cast<unsigned short>(day_number));
+}
+
+bool Conversion::read_guide(LineReader& reader) {
+  current_ = &reader;
+  tvgenial_mode_ = false;
+  long line_number = 0;
+  std::string_view raw;
+  bool go_on = true;
+  while (go_on && reader.next(&raw)) {
+    ++line_number;
+    std::string_view line = trim_line_end(raw);
+    if (line.empty()) continue;
+    if (line_number == 1 && line.starts_with(kTvgenialMarker)) tvgenial_mode_ = true;
+    go_on = handle_line(table_.find_line_key(line), line) != 0;
+  }
+  current_ = nullptr;
+  return go_on;
+}
+
+int Conversion::handle_line(int row_number, std::string_view line) {
+  if (tvgenial_mode_) {
+    if (handle_tvgenial_line(line, table_, tvgenial_, programme_, block_flags_, channel_line_, channel_row_)) {
+      return read_description();
+    }
+    return 1;
+  }
+  switch (row_number) {
+    case kTitleRow:
+      handle_title_line(line, table_.row(kTitleRow).name.size(), programme_, block_flags_);
+      break;
+    case kEpisodeRow:
+      handle_episode_line(line, programme_, block_flags_, console_);
+      break;
+    case kCountryRow:
+      break;
+    case kFormatRow:
+      handle_format_line(line, programme_);
+      break;
+    case kCastRow:
+      return read_description();
+    case -1:
+      programme_.description.assign(line.substr(0, kMaxDescriptionLength));
+      break;
+    default:
+      block_flags_ |= kSeenChannel;
+      channel_line_.assign(line);
+      channel_row_ = row_number;
+      break;
+  }
+  return 1;
+}
+
+int Conversion::read_description() {
+  // The line after a cast line (or a TVgenial programme line) is the
+  // description, whatever it looks like. At the end of the file the
+  // description is empty.
+  std::string_view raw;
+  if (current_ != nullptr && current_->next(&raw)) {
+    programme_.description.assign(trim_line_end(raw.substr(0, kMaxDescriptionLength)));
+  } else {
+    programme_.description.clear();
+  }
+  if (block_flags_ == kProgrammeComplete) {
+    if (tvgenial_mode_) split_tvgenial_description(programme_);
+    if (commit_programme() == 0) return 0;
+  }
+  block_flags_ = 0;
+  return 1;
+}
+
+std::int32_t Conversion::find_repeat(const TitleKey& key) const {
+  const std::uint8_t* pool = stores_.title_pool.get();
+  if (algorithms_ == Algorithms::fast) return repeats_.find(key, pool);
+  for (std::int32_t i = 0; i < stores_.event_count; ++i) {
+    std::int32_t offset = stores_.events[i].title_offset;
+    if (title_record_matches(pool + offset, key)) return offset;
+  }
+  return -1;
+}
+
+std::int32_t Conversion::exact_index_size() {
+  if (algorithms_ == Algorithms::fast) return groups_.index_size(stores_.event_count);
+  sort_events(stores_.events.get(), stores_.event_count);
+  return compute_index_size(stores_.events.get(), stores_.event_count);
+}
+
+std::int32_t Conversion::collect_events(std::int32_t title_offset) {
+  std::string_view text;
+  char tvgenial_item[64];
+  if (tvgenial_mode_) {
+    int n = std::snprintf(tvgenial_item, sizeof tvgenial_item, "%hd.%hd./%hd:%hd", tvgenial_.header_day,
+                          tvgenial_.header_month, tvgenial_.start_hour, tvgenial_.start_minute);
+    text = std::string_view(tvgenial_item, static_cast<size_t>(n));
+  } else {
+    const std::string& name = table_.row(channel_row_).name;
+    text = std::string_view(channel_line_).substr(std::min(name.size(), channel_line_.size()));
+  }
+
+  const ChannelEntry& channel = table_.row(channel_row_);
+  const int today_key = today_.month * 32 + today_.day;
+  std::int32_t made = 0;
+  bool overflow = false;
+  EventEntry* next = stores_.events.get() + stores_.event_count;
+  for_each_air_time(text, [&](const AirTime& item) {
+    int month = item.month;
+    if (today_.month == 12 && month == 1) month = 13;
+    if (month < 1 || month > 13 || item.day < 1 || item.day > 31) return;
+    if (month * 32 + item.day < today_key) return;
+    if (overflow || stores_.event_count + made >= MAX_EVENTS ||
+        static_cast<std::size_t>(made) >= kMaxEventsPerProgramme) {
+      overflow = true;
+      return;
+    }
+    EventEntry& e = next[made++];
+    e = EventEntry{};
+    e.service_id = channel.service_id;
+    e.transport_stream_id = channel.transport_stream_id;
+    e.original_network_id = channel.original_network_id;
+    e.day_number = compute_day_number(clock_, static_cast<std::uint16_t>(item.day),
+                                      static_cast<std::uint16_t>(month));
+    e.hour = static_cast<std::uint8_t>(item.hour);
+    e.minute = static_cast<std::uint8_t>(item.minute);
+    e.av_flags = programme_.av_flags;
+    e.title_offset = title_offset;
+  });
+  return overflow ? -1 : made;
+}
+
+int Conversion::commit_programme() {
+  ProgrammeState& p = programme_;
+  if (p.subtitle == p.title) p.subtitle.clear();
+  const TitleKey key{p.genre, p.duration_hours, p.duration_minutes, p.title, p.subtitle};
+
+  std::int32_t title_offset = stores_.title_pool_length;
+  const std::int32_t repeat_of = find_repeat(key);
+  const bool is_repeat = repeat_of >= 0;
+  if (is_repeat) {
+    title_offset = repeat_of;
+    ++stores_.repeat_count;
+  }
+
+  // Capacity: title records plus index must fit. The quick estimate
+  // assumes 14 index bytes per event; only when it fails is the index
+  // measured exactly.
+  const std::int32_t needed = stores_.title_pool_length + static_cast<std::int32_t>(p.title.size()) +
+                              static_cast<std::int32_t>(p.subtitle.size()) + 6;
+  if (needed + (stores_.event_count + 1) * 14 > TITLE_INDEX_CAPACITY &&
+      needed + exact_index_size() > TITLE_INDEX_CAPACITY - kCapacityReserve) {
+    return 0;
+  }
+
+  const std::int32_t made = collect_events(title_offset);
+  if (made < 0) return 0;
+  if (made > 0) {
+    EventEntry* added = stores_.events.get() + stores_.event_count;
+    // A group body beyond 65535 words cannot be expressed in the index:
+    // treat it as the end of the capacity.
+    if (!groups_.fits(added, made, day_scratch_.get())) return 0;
+    groups_.add(added, made);
+    stores_.event_count += made;
+  }
+  if (is_repeat || made == 0) return 1;
+
+  std::uint8_t* record = stores_.title_pool.get() + stores_.title_pool_length;
+  encode_title_record(key, record);
+  repeats_.insert(key, title_offset);
+  stores_.title_pool_length += title_record_length(key);
+  console_.print("\rKonvertiere... %ld", static_cast<long>(stores_.event_count));
+
+  const int length = description_record_length(p.description.size());
+  if (length > 6 && stores_.description_pool_length + length < DESCRIPTION_LIMIT) {
+    encode_description_record(p.description, title_offset,
+                              stores_.description_pool.get() + stores_.description_pool_length);
+    stores_.description_pool_length += length;
+  }
+  return 1;
+}
+
+}  // namespace korvan

@@ -1,0 +1,86 @@
+#pragma once
+// One conversion of one or two guide files into the image: the context that
+// owns the fixed stores, the programme being assembled and today's date.
+// Contexts are independent, so several conversions can run side by side.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "channels/channel_table.h"
+#include "common/clock.h"
+#include "common/console.h"
+#include "guide/calendar.h"
+#include "guide/group_sizes.h"
+#include "guide/line_reader.h"
+#include "guide/programme_state.h"
+#include "guide/repeat_index.h"
+#include "guide/tvgenial_lines.h"
+#include "image/epg_stores.h"
+#include "image/image_writer.h"
+
+namespace korvan {
+
+// How the commit finds repeats and measures the index. `fast` keeps hash
+// indexes and exact group counts as it goes; `reference` scans the events
+// and sorts them when the quick capacity estimate fails. Both give the same
+// bytes; the reference exists to prove it.
+enum class Algorithms { fast, reference };
+
+class Conversion {
+ public:
+  Conversion(const ChannelTable& table, const Clock& clock, Console& console,
+             Algorithms algorithms = Algorithms::fast);
+
+  // Reads the guide files (the second may be empty), builds the image and
+  // writes it. Returns the size of the image's first part (16 when there
+  // was no event), or 0 when a guide file could not be opened or the image
+  // could not be written.
+  std::int32_t convert_guides(const std::string& first_path, const std::string& second_path,
+                              const ImagePaths& paths);
+
+  // The steps of convert_guides, for callers that read from memory.
+  // Starts a conversion: clears the stores and fixes Today (printed).
+  void begin();
+  // Reads one guide; false when the image's capacity stopped the reading.
+  bool read_guide(LineReader& reader);
+  // Builds the image in the stores, without files and summary.
+  ComposedImage compose() { return compose_image(stores_); }
+
+  const EpgStores& stores() const { return stores_; }
+  const ProgrammeState& programme() const { return programme_; }
+  std::int16_t block_flags() const { return block_flags_; }
+
+ private:
+  int handle_line(int row_number, std::string_view line);
+  int read_description();
+  int commit_programme();
+  std::int32_t find_repeat(const TitleKey& key) const;
+  std::int32_t exact_index_size();
+  // Stores the air times of the programme as events behind the stored ones
+  // (not yet counted); returns how many, or -1 if the list would overflow.
+  std::int32_t collect_events(std::int32_t title_offset);
+
+  const ChannelTable& table_;
+  const Clock& clock_;
+  Console& console_;
+  const Algorithms algorithms_;
+
+  EpgStores stores_;
+  RepeatIndex repeats_;
+  GroupSizes groups_;
+  std::unique_ptr<std::uint16_t[]> day_scratch_;
+
+  Today today_;
+  ProgrammeState programme_;
+  std::int16_t block_flags_ = 0;
+  std::string channel_line_;
+  int channel_row_ = 0;
+  TvgenialState tvgenial_;
+
+  LineReader* current_ = nullptr;
+  bool tvgenial_mode_ = false;
+};
+
+}  // namespace korvan

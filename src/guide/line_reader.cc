@@ -1,0 +1,65 @@
+#include "guide/line_reader.h"
+
+#include <cstring>
+
+namespace korvan {
+namespace {
+constexpr std::size_t kBufferSize = 256 * 1024;
+}
+
+LineReader::LineReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {
+  begin_ = end_ = buffer_.data();
+}
+
+LineReader::LineReader(std::string_view text) : memory_(text), at_eof_(true) {
+  begin_ = text.data();
+  end_ = text.data() + text.size();
+}
+
+bool LineReader::fill() {
+  if (at_eof_) return false;
+  std::size_t kept = static_cast<std::size_t>(end_ - begin_);
+  std::memmove(buffer_.data(), begin_, kept);
+  std::size_t got = std::fread(buffer_.data() + kept, 1, buffer_.size() - kept, file_);
+  if (got == 0) at_eof_ = true;
+  begin_ = buffer_.data();
+  end_ = begin_ + kept + got;
+  return got != 0;
+}
+
+bool LineReader::next(std::string_view* line) {
+  for (;;) {
+    std::size_t available = static_cast<std::size_t>(end_ - begin_);
+    std::size_t window = available < kGuideLinePiece ? available : kGuideLinePiece;
+    const void* lf = std::memchr(begin_, '\n', window);
+    std::size_t length = 0;
+    if (lf != nullptr) {
+      length = static_cast<std::size_t>(static_cast<const char*>(lf) - begin_) + 1;
+    } else if (available >= kGuideLinePiece) {
+      length = kGuideLinePiece;
+    } else if (fill()) {
+      continue;
+    } else if (available == 0) {
+      return false;
+    } else {
+      length = available;
+    }
+    const char* start = begin_;
+    begin_ += length;
+    const void* nul = std::memchr(start, '\0', length);
+    if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+    *line = std::string_view(start, length);
+    return true;
+  }
+}
+
+std::string_view trim_line_end(std::string_view line) {
+  while (!line.empty()) {
+    char c = line.back();
+    if (c != '\n' && c != '\r' && c != ' ') break;
+    line.remove_suffix(1);
+  }
+  return line;
+}
+
+}  // namespace korvan

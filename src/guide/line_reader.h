@@ -1,0 +1,42 @@
+#pragma once
+// Reads a guide file line by line as a bounded C line read does: a line
+// ends after its line feed, and a line longer than the limit arrives in
+// pieces, each a line of its own. A line is a C text, so it ends at its
+// first NUL byte.
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace korvan {
+
+// Longest piece, line feed included (a 32766-byte buffer with its NUL).
+inline constexpr std::size_t kGuideLinePiece = 32765;
+
+class LineReader {
+ public:
+  // Reads from an open file; the file stays owned by the caller.
+  explicit LineReader(std::FILE* file);
+  // Reads from bytes in memory, which must outlive the reader.
+  explicit LineReader(std::string_view text);
+
+  // The next line with its line feed (if any), cut at its first NUL byte.
+  // False at end of input. The view is valid until the next call.
+  bool next(std::string_view* line);
+
+ private:
+  bool fill();
+
+  std::FILE* file_ = nullptr;
+  std::vector<char> buffer_;
+  std::string_view memory_;
+  const char* begin_ = nullptr;
+  const char* end_ = nullptr;
+  bool at_eof_ = false;
+};
+
+// The line without trailing line feeds, carriage returns and blanks.
+std::string_view trim_line_end(std::string_view line);
+
+}  // namespace korvan

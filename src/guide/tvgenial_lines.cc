@@ -1,0 +1,123 @@
+#include "guide/tvgenial_lines.h"
+
+#include "common/c_scan.h"
+#include "image/byte_layout.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::string_view kWeekdayNames[] = {
+    "Montag ", "Dienstag ", "Mittwoch ", "Donnerstag ", "Freitag ", "Sonnabend ", "Sonntag ", "Samstag ",
+};
+
+// Searched from "Action" on; the first entries only keep the codes in step
+// with the Movieguide names.
+constexpr std::string_view kTvgenialGenres[] = {
+    " - ",     "Unbekannt", "Action", "Zeichentrick", "Dokumentar", "Drama",
+    "Erotik",  "Familie",   "Fantasy", "Horror",      "Comedy",     "Literatur",
+    "Musikshow", "Science-Fiction", "Tanzfilm", "Thriller", "Western",
+};
+constexpr std::size_t kFirstSearchedGenre = 2;
+
+// The first TAB of a programme line is looked for from this offset on.
+constexpr std::size_t kFirstTabOffset = 9;
+constexpr std::size_t kMaxChannelField = 254;
+// Descriptions shorter than this become the subtitle alone.
+constexpr std::size_t kShortDescription = 32;
+constexpr std::size_t kSubtitleHead = 33;
+constexpr std::string_view kSubtitleSeparator = ",  ";
+
+}  // namespace
+
+bool parse_date_header(std::string_view line, TvgenialState& state) {
+  for (std::string_view name : kWeekdayNames) {
+    if (!line.starts_with(name)) continue;
+    std::uint16_t dm[2] = {0, 0};
+    if (scan_c(line.substr(name.size()), "%hd.%hd.", dm) != 2) continue;
+    auto day = static_cast<std::int16_t>(dm[0]);
+    auto month = static_cast<std::int16_t>(dm[1]);
+    if (day < 1 || day > 31 || month < 1 || month > 12) continue;
+    state.header_day = day;
+    state.header_month = month;
+    return true;
+  }
+  return false;
+}
+
+bool split_programme_line(std::string_view line, ProgrammeLine* parts) {
+  std::uint16_t times[4] = {0, 0, 0, 0};
+  if (scan_c(line, "%hd:%hd - %hd:%hd", times) != 4) return false;
+  size_t first_tab = line.size() > kFirstTabOffset ? line.find('\t', kFirstTabOffset) : std::string_view::npos;
+  if (first_tab == std::string_view::npos) return false;
+  size_t field_start = first_tab + 1;
+  size_t field_end = line.find('\t', field_start);
+  if (field_end == std::string_view::npos) return false;
+  size_t title_start = field_end + 1;
+  if (size_t column_end = line.find('\t', title_start); column_end != std::string_view::npos) {
+    title_start = column_end + 1;
+  }
+  parts->start_hour = static_cast<std::int16_t>(times[0]);
+  parts->start_minute = static_cast<std::int16_t>(times[1]);
+  parts->end_hour = static_cast<std::int16_t>(times[2]);
+  parts->end_minute = static_cast<std::int16_t>(times[3]);
+  std::string_view field = line.substr(field_start, std::min(field_end - field_start, kMaxChannelField));
+  parts->channel = trim_trailing_blanks(field);
+  parts->title = line.substr(title_start);
+  return true;
+}
+
+bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, TvgenialState& state,
+                          ProgrammeState& programme, std::int16_t& block_flags, std::string& channel_line,
+                          int& channel_row) {
+  if (parse_date_header(line, state)) return false;
+  programme.clear();
+  block_flags = 0;
+
+  ProgrammeLine parts;
+  if (!split_programme_line(line, &parts)) return false;
+  channel_line.assign(parts.channel);
+  channel_line.append(": ");
+  channel_row = table.find_channel_by_name(channel_line);
+  if (channel_row == 0 || table.row(channel_row).service_id == 0) return false;
+
+  // Leading blanks and control bytes are passed over; letters with umlauts
+  // (bytes from 0x80 on) are part of the title.
+  std::string_view title = parts.title;
+  while (!title.empty() && static_cast<unsigned char>(title.front()) <= 0x20) title.remove_prefix(1);
+  programme.title.assign(title.substr(0, kMaxTitleLength));
+
+  int duration = (parts.end_hour * 60 + parts.end_minute) - (parts.start_hour * 60 + parts.start_minute);
+  if (duration < 0) duration += 1440;
+  programme.duration_hours = bcd_byte(duration / 60);
+  programme.duration_minutes = bcd_byte(duration % 60);
+
+  block_flags = kProgrammeComplete;
+  state.start_hour = parts.start_hour;
+  state.start_minute = parts.start_minute;
+  return true;
+}
+
+void split_tvgenial_description(ProgrammeState& programme) {
+  std::string& description = programme.description;
+  programme.genre = 0;
+  for (size_t position = kFirstSearchedGenre; position < std::size(kTvgenialGenres); ++position) {
+    if (contains(description, kTvgenialGenres[position])) {
+      programme.genre = static_cast<std::uint8_t>(position - 1);
+      break;
+    }
+  }
+  programme.subtitle.assign(description, 0, std::min(description.size(), kSubtitleHead));
+  if (description.size() < kShortDescription) {
+    description.clear();
+    return;
+  }
+  size_t comma = programme.subtitle.find(kSubtitleSeparator);
+  if (comma == std::string::npos) {
+    programme.subtitle.clear();
+    return;
+  }
+  programme.subtitle.resize(comma);
+  description.erase(0, comma + kSubtitleSeparator.size());
+}
+
+}  // namespace korvan

@@ -1,0 +1,43 @@
+#pragma once
+// TVgenial day exports: date headers ("Montag 13.10."), programme lines
+// ("20:15 - 22:00<TAB>ARD<TAB>[column<TAB>]Title") each followed by a
+// description line, from which genre and subtitle are derived.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "channels/channel_table.h"
+#include "guide/programme_state.h"
+
+namespace korvan {
+
+// The TVgenial part of the state; it survives file boundaries.
+struct TvgenialState {
+  std::int16_t header_day = 0;
+  std::int16_t header_month = 0;
+  std::int16_t start_hour = 0;
+  std::int16_t start_minute = 0;
+};
+
+// A date header line: sets the header date and returns true.
+bool parse_date_header(std::string_view line, TvgenialState& state);
+
+// Where a programme line's parts lie, or nothing for a line that is none.
+struct ProgrammeLine {
+  std::int16_t start_hour = 0, start_minute = 0, end_hour = 0, end_minute = 0;
+  std::string_view channel;  // trailing blanks removed, at most 254 bytes
+  std::string_view title;    // the rest of the line behind the channel (and column)
+};
+bool split_programme_line(std::string_view line, ProgrammeLine* parts);
+
+// One line in TVgenial mode. Returns true for an accepted programme line,
+// after which the caller reads the description line.
+bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, TvgenialState& state,
+                          ProgrammeState& programme, std::int16_t& block_flags, std::string& channel_line,
+                          int& channel_row);
+
+// Derives genre and subtitle from the description just read.
+void split_tvgenial_description(ProgrammeState& programme);
+
+}  // namespace korvan

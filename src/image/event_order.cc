@@ -1,0 +1,78 @@
+#include "image/event_order.h"
+
+#include <algorithm>
+
+namespace korvan {
+
+int compare_events(const EventEntry& a, const EventEntry& b) {
+  if (a.original_network_id != b.original_network_id) {
+    return a.original_network_id < b.original_network_id ? -1 : 1;
+  }
+  if (a.transport_stream_id != b.transport_stream_id) {
+    return a.transport_stream_id < b.transport_stream_id ? -1 : 1;
+  }
+  if (a.service_id != b.service_id) return a.service_id < b.service_id ? -1 : 1;
+  if (a.day_number != b.day_number) return a.day_number < b.day_number ? -1 : 1;
+  if (a.hour != b.hour) return a.hour < b.hour ? -1 : 1;
+  int am = a.minute & 0x7F, bm = b.minute & 0x7F;
+  if (am != bm) return am < bm ? -1 : 1;
+  // Title offsets are non-negative, so they compare as unsigned numbers.
+  if (a.title_offset != b.title_offset) return a.title_offset < b.title_offset ? -1 : 1;
+  return 0;
+}
+
+void sort_events(EventEntry* events, std::int32_t count) {
+  std::stable_sort(events, events + count,
+                   [](const EventEntry& a, const EventEntry& b) { return compare_events(a, b) < 0; });
+}
+
+namespace {
+bool same_network(const EventEntry& a, const EventEntry& b) {
+  return a.original_network_id == b.original_network_id && a.transport_stream_id == b.transport_stream_id;
+}
+bool same_service(const EventEntry& a, const EventEntry& b) {
+  return same_network(a, b) && a.service_id == b.service_id;
+}
+bool same_day(const EventEntry& a, const EventEntry& b) {
+  return same_service(a, b) && a.day_number == b.day_number;
+}
+}  // namespace
+
+std::int32_t compute_index_size(EventEntry* events, std::int32_t count) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    events[i].network_group_size = 0;
+    events[i].service_group_size = 0;
+    events[i].day_group_size = 0;
+  }
+  std::int32_t size = 12;
+  if (count == 0) return size + 2;
+  std::int32_t g = 0, s = 0, d = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const EventEntry& e = events[i];
+    bool new_network = i == 0 || !same_network(e, events[g]);
+    bool new_service = new_network || !same_service(e, events[s]);
+    bool new_day = new_service || !same_day(e, events[d]);
+    if (new_network) {
+      size += 6;
+      g = i;
+    }
+    if (new_service) {
+      size += 4;
+      events[g].network_group_size += 4;
+      s = i;
+    }
+    if (new_day) {
+      size += 4;
+      events[g].network_group_size += 4;
+      events[s].service_group_size += 4;
+      d = i;
+    }
+    size += 6;
+    events[g].network_group_size += 6;
+    events[s].service_group_size += 6;
+    events[d].day_group_size += 6;
+  }
+  return size + 2;
+}
+
+}  // namespace korvan

@@ -1,0 +1,116 @@
+#include "image/image_writer.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "image/byte_layout.h"
+#include "image/event_order.h"
+#include "image/file_replace.h"
+
+namespace korvan {
+
+void write_index(const EventEntry* events, std::int32_t count, std::int32_t index_size, std::uint8_t* out) {
+  std::memcpy(out, "Info", 4);
+  std::memset(out + 4, 0, 8);
+  std::uint8_t* p = out + 12;
+  // Group boundaries are exactly those that compute_index_size marked: a
+  // group starts where its first entry carries a non-zero size.
+  for (std::int32_t i = 0; i < count; ++i) {
+    const EventEntry& e = events[i];
+    if (e.network_group_size != 0) {
+      put_be16(p, e.original_network_id);
+      put_be16(p + 2, e.transport_stream_id);
+      put_be16(p + 4, static_cast<std::uint32_t>(e.network_group_size / 2));
+      p += 6;
+    }
+    if (e.service_group_size != 0) {
+      put_be16(p, e.service_id);
+      put_be16(p + 2, static_cast<std::uint32_t>(e.service_group_size / 2));
+      p += 4;
+    }
+    if (e.day_group_size != 0) {
+      put_be16(p, e.day_number);
+      put_be16(p + 2, static_cast<std::uint32_t>(e.day_group_size / 2));
+      p += 4;
+    }
+    p[0] = static_cast<std::uint8_t>(e.hour + 6 * (e.hour / 10));
+    p[1] = static_cast<std::uint8_t>(e.minute + 6 * ((e.minute & 0x7F) / 10));
+    p[2] = e.av_flags;
+    put_be24(p + 3, static_cast<std::uint32_t>(e.title_offset + index_size));
+    p += 6;
+  }
+  p[0] = 0xFF;
+  p[1] = 0xFF;
+}
+
+void relocate_descriptions(std::uint8_t* pool, std::int32_t length, std::int32_t index_size) {
+  std::int32_t pos = 0;
+  while (pos < length) {
+    std::uint32_t record_length = get_be16(pool + pos);
+    if (record_length == 0) break;
+    put_be24(pool + pos + 2, get_be24(pool + pos + 2) + static_cast<std::uint32_t>(index_size));
+    pos += static_cast<std::int32_t>(record_length);
+  }
+}
+
+ComposedImage compose_image(EpgStores& stores) {
+  ComposedImage image;
+  sort_events(stores.events.get(), stores.event_count);
+  image.index_size = compute_index_size(stores.events.get(), stores.event_count);
+  image.title_block_size = stores.title_pool_length;
+
+  std::uint8_t* pool = stores.title_pool.get();
+  std::memmove(pool + image.index_size, pool, static_cast<size_t>(image.title_block_size));
+  write_index(stores.events.get(), stores.event_count, image.index_size, pool);
+
+  std::int32_t end = image.index_size + image.title_block_size;
+  std::int32_t first_part_size = end + 2;
+  first_part_size += (16 - first_part_size % 16) % 16;
+  std::memset(pool + end, 0, static_cast<size_t>(first_part_size - end));
+  image.first_part_size = first_part_size;
+
+  std::uint8_t* descriptions = stores.description_pool.get();
+  image.description_size = stores.description_pool_length;
+  relocate_descriptions(descriptions, image.description_size, image.index_size);
+  std::memset(descriptions + image.description_size, 0, 4);
+
+  put_be32(pool + 4, DEVICE_BASE + static_cast<std::uint32_t>(first_part_size));
+  put_be32(pool + 8, static_cast<std::uint32_t>(image.description_size));
+  image.first_part = pool;
+  image.descriptions = descriptions;
+  return image;
+}
+
+std::int32_t build_image(EpgStores& stores, const ImagePaths& paths, Console& console) {
+  ComposedImage image = compose_image(stores);
+  std::int32_t result = image.first_part_size;
+  std::int32_t reported_descriptions = image.description_size;
+
+  std::remove(paths.old_image_path.c_str());
+  if (image.first_part_size > 20) {
+    // The old image is replaced only by a complete new one.
+    const ByteRange parts[] = {
+        {image.first_part, static_cast<size_t>(image.first_part_size)},
+        {image.descriptions, static_cast<size_t>(image.description_size) + 4},
+    };
+    if (replace_file(paths.image_path, parts)) {
+      reported_descriptions += 4;
+    } else {
+      console.print("\n Fehler: Datei '%s' kann nicht geschrieben werden!\n", paths.image_path.c_str());
+      result = 0;
+    }
+  } else {
+    std::remove(paths.image_path.c_str());
+  }
+
+  console.print(
+      "\rErgebnis der Konvertierung:          \n  %ld Startzeiten: %ld Filme + %ld Wiederholungen\n"
+      "  %ld+%ld+%ld=%ld Bytes\n",
+      static_cast<long>(stores.event_count), static_cast<long>(stores.event_count - stores.repeat_count),
+      static_cast<long>(stores.repeat_count), static_cast<long>(image.index_size),
+      static_cast<long>(image.title_block_size), static_cast<long>(reported_descriptions),
+      static_cast<long>(image.index_size + image.title_block_size + reported_descriptions));
+  return result;
+}
+
+}  // namespace korvan

@@ -1,0 +1,47 @@
+#pragma once
+// Ends every conversion: orders and measures the events, writes the index
+// in front of the title records, closes the first part on a 16-byte
+// boundary, turns the description records' title offsets into image
+// offsets, replaces "filminfo.bin" and prints the summary.
+
+#include <cstdint>
+#include <string>
+
+#include "common/console.h"
+#include "image/epg_stores.h"
+
+namespace korvan {
+
+// Writes the header ("Info" and eight zero bytes), the index of the events
+// in their present order and the end marker: index_size bytes at `out`.
+// The group sizes must have been set by compute_index_size on that order.
+void write_index(const EventEntry* events, std::int32_t count, std::int32_t index_size, std::uint8_t* out);
+
+// Adds `index_size` to the title offset of every description record.
+void relocate_descriptions(std::uint8_t* pool, std::int32_t length, std::int32_t index_size);
+
+// The image as it lies in the stores after compose_image.
+struct ComposedImage {
+  std::int32_t index_size = 0;
+  std::int32_t title_block_size = 0;
+  std::int32_t first_part_size = 0;
+  std::int32_t description_size = 0;  // without the terminator
+  const std::uint8_t* first_part = nullptr;
+  const std::uint8_t* descriptions = nullptr;  // followed by the 4-byte terminator
+};
+
+// Builds the whole image in place in the stores (they are consumed: the
+// title pool then holds the first part). Runs once per conversion.
+ComposedImage compose_image(EpgStores& stores);
+
+struct ImagePaths {
+  std::string image_path;      // "filminfo.bin" in the program folder
+  std::string old_image_path;  // "hdfbin-1-1E0000.raw", only ever deleted
+};
+
+// compose_image, then the files and the summary. Returns the first part's
+// size when the image was written or there was no event, 0 when the file
+// could not be written (an error is printed and any old image stays).
+std::int32_t build_image(EpgStores& stores, const ImagePaths& paths, Console& console);
+
+}  // namespace korvan
