@@ -1,0 +1,147 @@
+#include "guide/tvgenial_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace korvan {
+namespace {
+
+TEST(TvgenialHeader, AcceptsWeekdayAndDate) {
+  struct {
+    const char* line;
+    bool accepted;
+    int day, month;
+  } cases[] = {
+      {"Montag 13.10.", true, 13, 10},     {"Sonnabend 18.10.", true, 18, 10},
+      {"Samstag 18.10.", true, 18, 10},    {"Sonntag 1.1. und mehr", true, 1, 1},
+      {"Montag 13.10", true, 13, 10},      {"samstag 18.10.", false, 0, 0},
+      {"Montag 32.10.", false, 0, 0},      {"Montag 0.10.", false, 0, 0},
+      {"Montag 13.13.", false, 0, 0},      {"Montag 13", false, 0, 0},
+      {"Montag13.10.", false, 0, 0},       {"Dienstag  14 . 10.", false, 0, 0},
+      {"Dienstag  14.  10.", true, 14, 10},
+  };
+  for (const auto& c : cases) {
+    TvgenialState state;
+    state.header_day = 0;
+    EXPECT_EQ(parse_date_header(c.line, state), c.accepted) << c.line;
+    EXPECT_EQ(state.header_day, c.day) << c.line;
+    EXPECT_EQ(state.header_month, c.month) << c.line;
+  }
+}
+
+struct LineResult {
+  bool accepted = false;
+  std::string title;
+  int hours = 0, minutes = 0, row = 0;
+  std::int16_t flags = 0;
+};
+
+LineResult handle(const std::string& line, const ChannelTable& table = ChannelTable()) {
+  TvgenialState state;
+  ProgrammeState programme;
+  programme.title = "vorher";
+  std::int16_t flags = 5;
+  std::string channel_line;
+  int row = 0;
+  LineResult r;
+  r.accepted = handle_tvgenial_line(line, table, state, programme, flags, channel_line, row);
+  r.title = programme.title;
+  r.hours = programme.duration_hours;
+  r.minutes = programme.duration_minutes;
+  r.row = r.accepted ? row : 0;
+  r.flags = flags;
+  return r;
+}
+
+TEST(TvgenialProgrammeLine, ColumnsTitlesAndDurations) {
+  struct {
+    std::string line;
+    bool accepted;
+    std::string title;
+    int hours, minutes, row;
+  } cases[] = {
+      {"20:15 - 22:00\tARD\tSpielfilm\tDer Pate", true, "Der Pate", 0x01, 0x45, 32},
+      {"20:15 - 22:00\tARD\tDer Pate", true, "Der Pate", 0x01, 0x45, 32},
+      {"20:15 - 22:00\tARD\tSpielfilm\tDer\tPate", true, "Der\tPate", 0x01, 0x45, 32},
+      {"23:30 - 01:00\tZDF\tx\tNacht", true, "Nacht", 0x01, 0x30, 33},
+      {"20:15 - 20:15\tZDF\tx\tNull", true, "Null", 0, 0, 33},
+      {"20:15-22:00\tard \t\t  Titel ", true, "Titel ", 0x01, 0x45, 32},
+      {"20:15 - 22:00\tARD\tSpielfilm\t", true, "", 0x01, 0x45, 32},
+      {"20:15 - 22:00\tARD\tx\t\xC4rger im Revier", true, "\xC4rger im Revier", 0x01, 0x45, 32},
+      {"20:15 - 22:00\tARD\tx\t" + std::string(70, 'T'), true, std::string(63, 'T'), 0x01, 0x45, 32},
+      // The first TAB counts from the tenth byte on: the channel is "B".
+      {"1:0-2:0\tA\tB\tC\tD", true, "D", 0x01, 0x00, 0},
+      {"20:15 - 22:00\t ARD\tx\tT", false, "", 0, 0, 0},
+      {"20:15 - 22:00\tKIKA\tx\tT", false, "", 0, 0, 0},
+      {"20:15 - 22:00\tTitel\tx\tT", false, "", 0, 0, 0},
+      {"20:15 - 22:00\tARD", false, "", 0, 0, 0},
+      {"20:15 - 22:00", false, "", 0, 0, 0},
+      {"20:15 - \tARD\tx\tT", false, "", 0, 0, 0},
+      {"Spielfilm\tARD\tx\tT", false, "", 0, 0, 0},
+  };
+  ChannelTable with_b;
+  with_b.load_sender_text("B: ,1,2,3\n");
+  for (const auto& c : cases) {
+    LineResult r = handle(c.line, c.row == 0 && c.accepted ? with_b : ChannelTable());
+    EXPECT_EQ(r.accepted, c.accepted) << c.line;
+    EXPECT_EQ(r.title, c.title) << c.line;
+    EXPECT_EQ(r.hours, c.hours) << c.line;
+    EXPECT_EQ(r.minutes, c.minutes) << c.line;
+    if (c.row != 0) {
+      EXPECT_EQ(r.row, c.row) << c.line;
+    }
+    EXPECT_EQ(r.flags, c.accepted ? 7 : 0) << c.line;
+  }
+}
+
+TEST(TvgenialProgrammeLine, ChannelWithServiceIdZeroIsSkipped) {
+  ChannelTable table;
+  table.load_sender_text("Leer: ,0,1,1\nVoll: ,5,1,1\n");
+  EXPECT_FALSE(handle("20:15 - 22:00\tLeer\tx\tT", table).accepted);
+  EXPECT_TRUE(handle("20:15 - 22:00\tvoll\tx\tT", table).accepted);
+}
+
+TEST(TvgenialProgrammeLine, OutOfRangeTimesBecomeBcdBytes) {
+  // 25:00 - 99:99 lasts 75*60+39 minutes: hours 75 -> 0x75, minutes 39 -> 0x39.
+  LineResult r = handle("25:00 - 99:99\tARD\tx\tT");
+  ASSERT_TRUE(r.accepted);
+  EXPECT_EQ(r.hours, 0x75);
+  EXPECT_EQ(r.minutes, 0x39);
+  // 00:00 - 200:00 lasts 12000 minutes: 200 hours -> (200 + 120) & 0xFF.
+  r = handle("00:00 - 200:00\tARD\tx\tT");
+  EXPECT_EQ(r.hours, (200 + 120) & 0xFF);
+  EXPECT_EQ(r.minutes, 0);
+}
+
+TEST(TvgenialDescription, GenreAndSubtitle) {
+  struct {
+    std::string description;
+    int genre;
+    std::string subtitle, rest;
+  } cases[] = {
+      {"Drama, USA", 4, "Drama, USA", ""},
+      {"Spielfilm, Frankreich", 0, "Spielfilm, Frankreich", ""},
+      {std::string(31, 'a'), 0, std::string(31, 'a'), ""},
+      {std::string(32, 'a'), 0, "", std::string(32, 'a')},
+      {"Krimiserie,  Kommissar ermittelt im Hafen", 0, "Krimiserie", "Kommissar ermittelt im Hafen"},
+      {std::string(30, 'k') + ",  " + std::string(20, 'r'), 0, std::string(30, 'k'), std::string(20, 'r')},
+      {std::string(31, 'k') + ",  " + std::string(6, 'r'), 0, "", std::string(31, 'k') + ",  " + std::string(6, 'r')},
+      {"Ein Drama mit Action", 1, "Ein Drama mit Action", ""},
+      {"Horrorfilm", 8, "Horrorfilm", ""},
+      {"Unbekannt", 0, "Unbekannt", ""},
+      {"", 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    ProgrammeState p;
+    p.genre = 9;
+    p.description = c.description;
+    split_tvgenial_description(p);
+    EXPECT_EQ(p.genre, c.genre) << c.description;
+    EXPECT_EQ(p.subtitle, c.subtitle) << c.description;
+    EXPECT_EQ(p.description, c.rest) << c.description;
+  }
+}
+
+}  // namespace
+}  // namespace korvan

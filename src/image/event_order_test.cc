@@ -1,0 +1,78 @@
+#include "image/event_order.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace korvan {
+namespace {
+
+EventEntry event(std::uint16_t onid, std::uint16_t tsid, std::uint16_t sid, std::uint16_t day, int hour,
+                 int minute, std::int32_t title_offset, std::uint8_t av = 0) {
+  EventEntry e;
+  e.original_network_id = onid;
+  e.transport_stream_id = tsid;
+  e.service_id = sid;
+  e.day_number = day;
+  e.hour = static_cast<std::uint8_t>(hour);
+  e.minute = static_cast<std::uint8_t>(minute);
+  e.title_offset = title_offset;
+  e.av_flags = av;
+  return e;
+}
+
+TEST(EventOrder, SortsByAllKeysNetworkFirst) {
+  std::vector<EventEntry> events = {
+      event(133, 2, 10, 100, 20, 15, 0),  event(1, 1101, 28106, 101, 9, 0, 8),
+      event(1, 1079, 28006, 100, 20, 15, 4), event(1, 1101, 28106, 100, 20, 15, 8),
+      event(1, 1101, 28106, 100, 20, 15, 2), event(1, 1101, 28106, 100, 9, 30, 0),
+      event(1, 1101, 28106, 100, 20, 0x80 | 10, 0),
+  };
+  sort_events(events.data(), static_cast<std::int32_t>(events.size()));
+  std::vector<std::pair<int, int>> order;  // (service, title offset) after the sort
+  for (const auto& e : events) order.emplace_back(e.service_id, e.title_offset);
+  EXPECT_EQ(order, (std::vector<std::pair<int, int>>{
+                       {28006, 4}, {28106, 0}, {28106, 0}, {28106, 2}, {28106, 8}, {28106, 8}, {10, 0}}));
+  EXPECT_EQ(events[1].minute, 30);
+  EXPECT_EQ(events[2].minute, 0x80 | 10);  // bit 7 ignored: 20:10 before 20:15
+  EXPECT_EQ(events[5].day_number, 101);
+}
+
+TEST(EventOrder, EqualEventsKeepTheirStoredOrder) {
+  std::vector<EventEntry> events;
+  for (int i = 0; i < 50; ++i) events.push_back(event(1, 1, 1, 5, 10, 0, 0, static_cast<std::uint8_t>(i)));
+  events.push_back(event(1, 1, 1, 4, 10, 0, 0));
+  sort_events(events.data(), static_cast<std::int32_t>(events.size()));
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(events[static_cast<size_t>(i + 1)].av_flags, i);
+}
+
+TEST(EventOrder, IndexSizeAndGroupSizes) {
+  EXPECT_EQ(compute_index_size(nullptr, 0), 14);
+
+  std::vector<EventEntry> one = {event(1, 1079, 28006, 52927, 20, 15, 0)};
+  EXPECT_EQ(compute_index_size(one.data(), 1), 34);
+  EXPECT_EQ(one[0].network_group_size, 14);
+  EXPECT_EQ(one[0].service_group_size, 10);
+  EXPECT_EQ(one[0].day_group_size, 6);
+
+  // Two networks; the second has two services, one of them on two days.
+  std::vector<EventEntry> events = {
+      event(1, 1, 1, 10, 1, 0, 0), event(1, 1, 1, 10, 2, 0, 0), event(1, 2, 1, 10, 1, 0, 0),
+      event(1, 2, 1, 11, 1, 0, 0), event(1, 2, 7, 10, 1, 0, 0),
+  };
+  for (int round = 0; round < 2; ++round) {
+    sort_events(events.data(), 5);
+    EXPECT_EQ(compute_index_size(events.data(), 5), 12 + 2 * 6 + 3 * 4 + 4 * 4 + 5 * 6 + 2);
+    EXPECT_EQ(events[0].network_group_size, 4 + 4 + 12);
+    EXPECT_EQ(events[1].network_group_size, 0);
+    EXPECT_EQ(events[1].day_group_size, 0);
+    EXPECT_EQ(events[2].network_group_size, 4 + 4 + 6 + 4 + 6 + 4 + 4 + 6);
+    EXPECT_EQ(events[2].service_group_size, 4 + 6 + 4 + 6);
+    EXPECT_EQ(events[3].day_group_size, 6);
+    EXPECT_EQ(events[3].service_group_size, 0);
+    EXPECT_EQ(events[4].service_group_size, 10);
+  }
+}
+
+}  // namespace
+}  // namespace korvan
