@@ -1,20 +1,188 @@
-// Whole-process tests of the korvan command line.
+// Whole-process tests of the korvan command line: console texts byte for
+// byte, exit status and the files left behind.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "run_process.h"
 
 namespace korvan::testing {
 namespace {
 
+const std::string kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien ins Nox-EPG-Format";
+
+const std::string kNachtzug =
+    "Titel: Nachtzug\r\n"
+    "Episode: Teil 1 - Genre: Drama - L\xE4nge: 1:45\r\n"
+    "Produktionsland: D 2003\r\n"
+    "Bild- und Tonformate: Stereo, 16:9\r\n"
+    "ZDF: 15.10./20:15\r\n"
+    "Darsteller: ...\r\n"
+    "Ein Krimi\r\n";
+
+const std::string kNachtzugImage = std::string(
+    "Info\x9C\x00\x00\x40\x00\x00\x00\x10"
+    "\x00\x01\x04\x37\x00\x07"
+    "\x6D\x66\x00\x05"
+    "\xCE\xBF\x00\x03"
+    "\x20\x15\x42\x00\x00\x22"
+    "\xFF\xFF"
+    "\x84\x01\x45Nachtzug\0Teil 1\0\0"
+    "\0\0\0\0\0\0\0\0\0\0"
+    "\x00\x10\x00\x00\x22" "Ein Krimi\0\0"
+    "\0\0\0\0",
+    84);
+
+const std::string kNachtzugSummary =
+    "\nheute=CEBD\rKonvertiere... 1\rErgebnis der Konvertierung:          \n"
+    "  1 Startzeiten: 1 Filme + 0 Wiederholungen\n  34+20+20=74 Bytes\n";
+
+ProcessOptions at_date(const TempDir& dir, const std::string& date = "2003-10-13") {
+  ProcessOptions options;
+  options.working_dir = dir.path();
+  options.env = {{"KORVAN_TODAY", date}};
+  return options;
+}
+
 TEST(KorvanProcess, NoArgumentsPrintsUsage) {
   TempDir dir;
-  ProcessResult r = run_process({korvan_path()}, {.working_dir = dir.path()});
+  ProcessOptions options;
+  options.working_dir = dir.path();
+  ProcessResult r = run_process({korvan_path()}, options);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out,
-            "\nKORVAN - Konvertierung von Movieguide-Dateien ins Nox-EPG-Format"
-            "\n  Dateien:  \n"
-            "  Port:    COM1\n"
-            "\nAufruf (fuer 10/2003):\n  KORVAN mguide_d_s_10_03.txt mguide_d_s_11_03.txt COM1\n");
+  EXPECT_EQ(r.out, kBanner +
+                       "\n  Dateien:  \n"
+                       "  Port:    COM1\n"
+                       "\nAufruf (fuer 10/2003):\n  KORVAN mguide_d_s_10_03.txt mguide_d_s_11_03.txt COM1\n");
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(KorvanProcess, ConvertsTheWorkedExample) {
+  TempDir dir;
+  dir.write("mguide.txt", kNachtzug);
+  ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, kBanner + "\n  Dateien: mguide.txt \n" + kNachtzugSummary);
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+}
+
+TEST(KorvanProcess, PortArguments) {
+  struct {
+    std::vector<std::string> args;
+    std::string files_and_port;
+  } cases[] = {
+      {{"COM0", "mguide.txt"}, "\n  Dateien: mguide.txt \n"},
+      {{"mguide.txt", "com0"}, "\n  Dateien: mguide.txt \n"},
+      {{"mguide.txt", "COM3", "COM0"}, "\n  Dateien: mguide.txt \n"},
+      {{"mguide.txt", "compact.txt"}, "\n  Dateien: mguide.txt \n"},  // a port argument: port 0
+      {{"mguide.txt", "COM-3"}, "\n  Dateien: mguide.txt \n  Port:    COM-3\n"},
+      {{"mguide.txt", "COM65536"}, "\n  Dateien: mguide.txt \n"},
+      {{"mguide.txt", "leer.txt", "dritte.txt", "COM0"}, "\n  Dateien: mguide.txt leer.txt\n"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("mguide.txt", kNachtzug);
+    dir.write("leer.txt", "");
+    std::vector<std::string> argv = {korvan_path()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ProcessResult r = run_process(argv, at_date(dir));
+    EXPECT_EQ(r.exit_status, 0) << c.args[1];
+    EXPECT_EQ(r.out, kBanner + c.files_and_port + kNachtzugSummary) << c.args[1];
+  }
+}
+
+TEST(KorvanProcess, MissingGuideFiles) {
+  TempDir dir;
+  dir.write("mguide.txt", kNachtzug);
+  dir.write("filminfo.bin", "old");
+
+  ProcessResult first = run_process({korvan_path(), "fehlt.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(first.exit_status, 1);
+  EXPECT_EQ(first.out, kBanner + "\n  Dateien: fehlt.txt \n\n Fehler: Datei 'fehlt.txt' nicht gefunden!\n");
+
+  ProcessResult second = run_process({korvan_path(), "mguide.txt", "fehlt.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(second.exit_status, 1);
+  EXPECT_EQ(second.out, kBanner +
+                            "\n  Dateien: mguide.txt fehlt.txt\n\nheute=CEBD\rKonvertiere... 1"
+                            "\n Fehler: Datei 'fehlt.txt' nicht gefunden!\n");
+  EXPECT_EQ(dir.read("filminfo.bin"), "old");
+}
+
+TEST(KorvanProcess, NoEventWritesNoImage) {
+  TempDir dir;
+  dir.write("mguide.txt", kNachtzug);
+  dir.write("filminfo.bin", "old");
+  dir.write("hdfbin-1-1E0000.raw", "older");
+  ProcessResult r = run_process({korvan_path(), "mguide.txt"}, at_date(dir, "2003-10-16"));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, kBanner +
+                       "\n  Dateien: mguide.txt \n  Port:    COM1\n\nheute=CEC0\rErgebnis der Konvertierung:          \n"
+                       "  0 Startzeiten: 0 Filme + 0 Wiederholungen\n  14+0+0=14 Bytes\n");
+  EXPECT_FALSE(dir.exists("filminfo.bin"));
+  EXPECT_FALSE(dir.exists("hdfbin-1-1E0000.raw"));
+}
+
+TEST(KorvanProcess, UnwritableImageFailsAndKeepsTheOldOne) {
+  TempDir dir;
+  dir.write("mguide.txt", kNachtzug);
+  dir.write("filminfo.bin", "old");
+  std::filesystem::create_directory(dir.file("filminfo.bin.tmp"));
+  ProcessResult r = run_process({korvan_path(), "mguide.txt"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, kBanner +
+                       "\n  Dateien: mguide.txt \n  Port:    COM1\n\nheute=CEBD\rKonvertiere... 1"
+                       "\n Fehler: Datei 'filminfo.bin' kann nicht geschrieben werden!\n"
+                       "\rErgebnis der Konvertierung:          \n"
+                       "  1 Startzeiten: 1 Filme + 0 Wiederholungen\n  34+20+16=70 Bytes\n");
+  EXPECT_EQ(dir.read("filminfo.bin"), "old");
+}
+
+TEST(KorvanProcess, ChannelTableFromSenderFile) {
+  TempDir dir;
+  dir.write("sender.txt", "Mein ZDF: ,28006,1079,1\n");
+  dir.write("mguide.txt", "Titel: Nachtzug\nEpisode: Teil 1 - Genre: Drama - L\xE4nge: 1:45\n"
+                          "Bild- und Tonformate: Stereo, 16:9\nMein ZDF: 15.10./20:15\nDarsteller: x\nEin Krimi\n"
+                          "Titel: Anders\nEpisode: L\xE4nge: 1:00\nZDF: 15.10./21:15\nDarsteller: x\nNichts\n");
+  ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+}
+
+TEST(KorvanProcess, FilesAreRelativeToTheProgramFolder) {
+  // The program folder ends at the program word's last ':' or '\'.
+  TempDir dir;
+  dir.write("bin\\mguide.txt", kNachtzug);
+  ProcessOptions options = at_date(dir);
+  options.program_word = "bin\\korvan.exe";
+  ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, options);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, kBanner + "\n  Dateien: mguide.txt \n" + kNachtzugSummary);
+  EXPECT_EQ(dir.read("bin\\filminfo.bin"), kNachtzugImage);
+
+  // An absolute path is used as it stands.
+  TempDir other;
+  ProcessOptions elsewhere = at_date(other);
+  elsewhere.program_word = "bin\\korvan.exe";
+  r = run_process({korvan_path(), dir.file("bin\\mguide.txt"), "COM0"}, elsewhere);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(other.read("bin\\filminfo.bin"), kNachtzugImage);
+}
+
+TEST(KorvanProcess, TwoFilesOfBothFormats) {
+  TempDir dir;
+  dir.write("tv.txt", "TVgenial Export\nMontag 13.10.\n20:15 - 22:00\tARD\tSpielfilm\tDer Pate\nDrama, USA\n");
+  dir.write("mguide.txt", kNachtzug);
+  ProcessResult r = run_process({korvan_path(), "tv.txt", "mguide.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, kBanner +
+                       "\n  Dateien: tv.txt mguide.txt\n\nheute=CEBD\rKonvertiere... 1\rKonvertiere... 2"
+                       "\rErgebnis der Konvertierung:          \n"
+                       "  2 Startzeiten: 2 Filme + 0 Wiederholungen\n  54+44+20=118 Bytes\n");
+  std::string image = dir.read("filminfo.bin");
+  ASSERT_EQ(image.size(), 112u + 20u);
+  // Index: network 1/1079 (ZDF) before 1/1101 (ARD).
+  EXPECT_EQ(image.substr(12, 6), std::string("\x00\x01\x04\x37\x00\x07", 6));
+  EXPECT_EQ(image.substr(32, 6), std::string("\x00\x01\x04\x4D\x00\x07", 6));
 }
 
 }  // namespace
