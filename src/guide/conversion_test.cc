@@ -334,6 +334,31 @@ TEST(Conversion, GroupBodiesStayWithin65535Words) {
   }
 }
 
+// Guide files are outside input: any bytes must be read without harm and
+// give the same result with both algorithm sets.
+TEST(Conversion, ArbitraryBytesAreReadSafely) {
+  std::mt19937 rng(4711);
+  const std::string fragments[] = {"Titel: ", "Episode: ", "L\xE4nge: ", " - Genre: ", "Darsteller: ", "ARD: ",
+                                   "13.10./20:15", " - ", "-", "\t", "\r\n", "\n", std::string(1, '\0'),
+                                   "TVgenial ", "Montag 14.10.", "20:15 - 22:00\tARD\t", ",  ", "99999",
+                                   std::string(40000, 'x'), "\xFF\x80\x1A"};
+  for (int round = 0; round < 30; ++round) {
+    std::string guide;
+    int pieces = static_cast<int>(rng() % 400);
+    for (int i = 0; i < pieces; ++i) {
+      if (rng() % 3 == 0) {
+        guide += static_cast<char>(rng() % 256);
+      } else {
+        guide += fragments[rng() % std::size(fragments)];
+      }
+    }
+    Converted fast = convert({guide, guide}, {2003, 10, 13}, Algorithms::fast);
+    Converted reference = convert({guide, guide}, {2003, 10, 13}, Algorithms::reference);
+    EXPECT_EQ(fast.image, reference.image);
+    EXPECT_EQ(fast.console, reference.console);
+  }
+}
+
 TEST(Conversion, ContextsAreIndependent) {
   FixedClock clock({2003, 10, 13});
   CaptureConsole console_a, console_b;
