@@ -1,0 +1,143 @@
+// Whole-process tests of korvan-inspect: exit status, verdict line and
+// listing on standard output, and the check of images that korvan converts.
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "image_check.h"
+#include "run_process.h"
+
+namespace korvan::testing {
+namespace {
+
+// The one-event image: Drama "Nachtzug", episode "Teil 1", on ZDF at 20:15
+// on 15 October 2003.
+const std::string kNachtzugImage = std::string(
+    "Info\x9C\x00\x00\x40\x00\x00\x00\x10"
+    "\x00\x01\x04\x37\x00\x07"
+    "\x6D\x66\x00\x05"
+    "\xCE\xBF\x00\x03"
+    "\x20\x15\x42\x00\x00\x22"
+    "\xFF\xFF"
+    "\x84\x01\x45Nachtzug\0Teil 1\0\0"
+    "\0\0\0\0\0\0\0\0\0\0"
+    "\x00\x10\x00\x00\x22"
+    "Ein Krimi\0\0"
+    "\0\0\0\0",
+    84);
+
+std::string with_byte(std::string bytes, size_t offset, char value) {
+  bytes[offset] = value;
+  return bytes;
+}
+
+TEST(InspectProcess, SoundImage) {
+  TempDir dir;
+  dir.write("filminfo.bin", kNachtzugImage);
+  const std::string path = dir.file("filminfo.bin");
+
+  ProcessResult r = run_process({inspect_path(), path});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(
+      r.out.starts_with("ZDF (Netz 1, Transportstrom 1079, Dienst 28006)\n"
+                        "  2003-10-15\n"
+                        "    20:15  Nachtzug\n"
+                        "           Episode: Teil 1\n"
+                        "           Drama, Dauer 1:45, Stereo, 16:9\n"
+                        "           Ein Krimi\n"))
+      << r.out;
+  EXPECT_TRUE(r.out.ends_with("Datei 84\n" + path + ": in Ordnung (84 Bytes)\n")) << r.out;
+  EXPECT_EQ(r.err, "");
+
+  r = run_process({inspect_path(), "--check", path});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, path + ": in Ordnung (84 Bytes)\n");
+}
+
+TEST(InspectProcess, Violation) {
+  TempDir dir;
+  dir.write("filminfo.bin", with_byte(kNachtzugImage, 0x22, '\x90'));
+  const std::string path = dir.file("filminfo.bin");
+  const std::string verdict = path + ": Fehler bei Byte 34 (0x22): Genre 16 im Titelsatz, erwartet 0..15\n";
+
+  ProcessResult r = run_process({inspect_path(), path});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, verdict + "  Bytes ab 0x00000020: FF FF [90] 01 45 4E 61 63 68 74 7A 75 67 00 54 65\n");
+
+  r = run_process({inspect_path(), "-q", path});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, verdict);
+
+  // What the receiver holds after an upload whose verification failed.
+  dir.write("dump.bin", std::string(4, '\0') + kNachtzugImage.substr(4));
+  r = run_process({inspect_path(), "-q", dir.file("dump.bin")});
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_TRUE(r.out.starts_with(dir.file("dump.bin") + ": Fehler bei Byte 0 (0x0): Kennung 00 00 00 00")) << r.out;
+}
+
+TEST(InspectProcess, UnreadableOrNoImage) {
+  TempDir dir;
+  ProcessResult r = run_process({inspect_path(), dir.file("fehlt.bin")});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.out, dir.file("fehlt.bin") + ": nicht lesbar: Datei nicht gefunden\n");
+
+  r = run_process({inspect_path()});
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(r.err.starts_with("Aufruf: korvan-inspect")) << r.err;
+}
+
+TEST(InspectProcess, ExpectValidImage) {
+  TempDir dir;
+  dir.write("gut.bin", kNachtzugImage);
+  dir.write("kaputt.bin", with_byte(kNachtzugImage, 0x1B, '\x60'));
+  expect_valid_image(dir.file("gut.bin"));
+  EXPECT_NONFATAL_FAILURE(expect_valid_image(dir.file("kaputt.bin")), "Startminute 0x60");
+}
+
+// Programmes over several channels, days and networks, with repeats, an
+// episode title equal to the title, a 63-byte title and a one-letter
+// description: every image korvan writes must read back as sound.
+TEST(InspectProcess, ConvertedGuidesGiveSoundImages) {
+  const std::string guide =
+      "Titel: Nachtzug\r\n"
+      "Episode: Teil 1 - Genre: Drama - L\xE4nge: 1:45\r\n"
+      "Bild- und Tonformate: Stereo, 16:9\r\n"
+      "ZDF: 15.10./20:15 - 15.10./20:15 - 16.10./09:05\r\n"
+      "Darsteller: ...\r\n"
+      "Ein Krimi\r\n"
+      "Titel: " +
+      std::string(63, 'T') +
+      "\r\n"
+      "Episode: Folge 2 - Genre: Western - L\xE4nge: 2:05\r\n"
+      "Bild- und Tonformate: Mono\r\n"
+      "ARD: 14.10./23:59 - 31.10./00:00\r\n"
+      "Darsteller: ...\r\n"
+      "D\r\n"
+      "Titel: Gleich\r\n"
+      "Episode: Gleich - Genre: Kom\xF6"
+      "die - L\xE4nge: 0:30\r\n"
+      "Sat1: 14.10./12:00 - 14.10./12:00\r\n"
+      "Darsteller: ...\r\n"
+      "Zwei\r\n"
+      "Titel: Gleich\r\n"
+      "Episode: - Genre: Kom\xF6"
+      "die - L\xE4nge: 0:30\r\n"
+      "NBC: 13.10./06:00\r\n"
+      "PREMIERE 1: 13.10./06:00\r\n"
+      "Darsteller: ...\r\n"
+      "Wiederholung\r\n";
+  for (const char* today : {"2003-10-13", "2003-10-15"}) {
+    TempDir dir;
+    dir.write("mguide.txt", guide);
+    ProcessOptions options;
+    options.working_dir = dir.path();
+    options.env = {{"KORVAN_TODAY", today}};
+    const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, options);
+    ASSERT_EQ(r.exit_status, 0) << today << r.out;
+    ASSERT_TRUE(dir.exists("filminfo.bin")) << today;
+    expect_valid_image(dir.file("filminfo.bin"));
+  }
+}
+
+}  // namespace
+}  // namespace korvan::testing

@@ -1,0 +1,100 @@
+#include "inspect/inspect_command.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "test_image_builder.h"
+
+namespace korvan::inspect {
+namespace {
+
+class InspectCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device seed;
+    folder_ = std::filesystem::temp_directory_path() / ("korvan-inspect-" + std::to_string(seed()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string write(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+  }
+
+  int run(const std::vector<std::string>& args) {
+    console_ = CaptureConsole();
+    return run_inspect(args, console_);
+  }
+
+  std::filesystem::path folder_;
+  CaptureConsole console_;
+};
+
+TEST_F(InspectCommand, SoundImage) {
+  const std::string path = write("filminfo.bin", test_images::worked_example_bytes());
+  EXPECT_EQ(run({path}), kImageSound);
+  EXPECT_EQ(console_.out_text.substr(0, 48), "ZDF (Netz 1, Transportstrom 1079, Dienst 28006)\n");
+  EXPECT_TRUE(console_.out_text.ends_with("Datei 84\n" + path + ": in Ordnung (84 Bytes)\n")) << console_.out_text;
+
+  for (const char* option : {"--check", "-q"}) {
+    EXPECT_EQ(run({option, path}), kImageSound);
+    EXPECT_EQ(console_.out_text, path + ": in Ordnung (84 Bytes)\n");
+  }
+  auto with_note = test_images::worked_example_bytes();
+  with_note[27] |= 0x80;
+  EXPECT_EQ(run({write("bit7.bin", with_note), "--check"}), kImageSound);
+  EXPECT_TRUE(console_.out_text.ends_with(": in Ordnung (84 Bytes, 1 Hinweis)\n")) << console_.out_text;
+}
+
+TEST_F(InspectCommand, ViolationNamesOffsetAndShowsTheBytes) {
+  auto bytes = test_images::worked_example_bytes();
+  bytes[34] = 0x90;
+  const std::string path = write("broken.bin", bytes);
+  const std::string verdict = path + ": Fehler bei Byte 34 (0x22): Genre 16 im Titelsatz, erwartet 0..15\n";
+  EXPECT_EQ(run({path}), kImageViolation);
+  EXPECT_EQ(console_.out_text, verdict + "  Bytes ab 0x00000020: FF FF [90] 01 45 4E 61 63 68 74 7A 75 67 00 54 65\n");
+  EXPECT_EQ(run({"-q", path}), kImageViolation);
+  EXPECT_EQ(console_.out_text, verdict);
+
+  EXPECT_EQ(run({"-q", write("empty.bin", {})}), kImageViolation);
+  EXPECT_TRUE(
+      console_.out_text.ends_with("empty.bin: Fehler bei Byte 0 (0x0): leere Datei, erwartet ein Abbild mit "
+                                  "der Kennung \"Info\"\n"))
+      << console_.out_text;
+}
+
+TEST_F(InspectCommand, UnreadableFiles) {
+  const std::string missing = (folder_ / "fehlt.bin").string();
+  EXPECT_EQ(run({missing}), kImageUnreadable);
+  EXPECT_EQ(console_.out_text, missing + ": nicht lesbar: Datei nicht gefunden\n");
+  EXPECT_EQ(run({"--check", folder_.string()}), kImageUnreadable);
+  EXPECT_EQ(console_.out_text, folder_.string() + ": nicht lesbar: ist ein Verzeichnis\n");
+}
+
+TEST_F(InspectCommand, CommandLine) {
+  const std::string path = write("filminfo.bin", test_images::worked_example_bytes());
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"-q"}, {path, path}, {"--verbose", path}, {path, "--sender"}}) {
+    EXPECT_EQ(run(args), kImageUnreadable) << args.size();
+    EXPECT_EQ(console_.out_text, "");
+    EXPECT_TRUE(console_.err_text.starts_with("Aufruf: korvan-inspect")) << console_.err_text;
+  }
+  EXPECT_EQ(run({"--help"}), kImageSound);
+  EXPECT_TRUE(console_.out_text.starts_with("Aufruf: korvan-inspect"));
+
+  const std::string sender = (folder_ / "sender.txt").string();
+  std::ofstream(sender) << "Zweites Programm: ,28006,1079,1\n";
+  EXPECT_EQ(run({"--sender", sender, path}), kImageSound);
+  EXPECT_TRUE(console_.out_text.starts_with("Zweites Programm (Netz 1,")) << console_.out_text;
+  EXPECT_EQ(run({"--sender", sender + "x", path}), kImageUnreadable);
+  EXPECT_EQ(console_.out_text, sender + "x: nicht lesbar\n");
+}
+
+}  // namespace
+}  // namespace korvan::inspect

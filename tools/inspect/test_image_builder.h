@@ -1,0 +1,59 @@
+#pragma once
+// Builds EPG images for the tests from a plain description of their
+// contents, with every length, offset and fill computed from the layout.
+// Tests then break single bytes of a sound image to see each rule caught.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace korvan::inspect::test_images {
+
+struct TestTitle {
+  std::uint8_t genre = 0;
+  std::uint8_t duration_hours = 0;  // BCD byte as stored
+  std::uint8_t duration_minutes = 0;
+  std::string title;
+  std::string subtitle;     // none when empty
+  std::string description;  // no description record when empty
+};
+
+struct TestEvent {
+  std::uint8_t hour = 0;    // BCD byte as stored
+  std::uint8_t minute = 0;  // BCD byte as stored, bit 7 included
+  std::uint8_t av_flags = 0;
+  int title = 0;  // index into TestImage::titles
+};
+
+struct TestDay {
+  std::uint16_t day_number = 0;
+  std::vector<TestEvent> events;
+};
+
+struct TestService {
+  std::uint16_t service_id = 0;
+  std::vector<TestDay> days;
+};
+
+struct TestNetwork {
+  std::uint16_t original_network_id = 0;
+  std::uint16_t transport_stream_id = 0;
+  std::vector<TestService> services;
+};
+
+struct TestImage {
+  std::vector<TestNetwork> networks;
+  std::vector<TestTitle> titles;
+};
+
+std::vector<std::uint8_t> build_test_image(const TestImage& image);
+
+// The one-event image of a Drama "Nachtzug", episode "Teil 1", on ZDF at
+// 20:15 on 15 October 2003, byte for byte as the format describes it.
+std::vector<std::uint8_t> worked_example_bytes();
+
+// Several networks, services, days, repeats, records with and without
+// subtitle and description, odd and even text lengths.
+TestImage varied_image();
+
+}  // namespace korvan::inspect::test_images
