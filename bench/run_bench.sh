@@ -1,0 +1,256 @@
+#!/usr/bin/env bash
+# Whole-process figures of the korvan conversion on generated guides:
+# throughput, scaling from one eighth of a capacity-filling guide to all of
+# it, cost against a plain line-by-line read of the same file, peak resident
+# memory, and (when korvan-receiver is built) the upload's cost against the
+# protocol's own pauses and line time.
+#
+# usage: run_bench.sh BUILD_DIR [--runs N] [--check] [--upload-kb N] [--keep DIR]
+#   --runs N       timed runs per figure, the median is reported (default 5)
+#   --check        only verify that korvan converts generated guides as the
+#                  generator predicts (events, repeats, index and title sizes)
+#   --upload-kb N  size of the uploaded file in KiB (default 300)
+#   --keep DIR     keep guides, images and console output in DIR
+#
+# Needs bash, coreutils, awk and, for peak memory, GNU time (/usr/bin/time,
+# Debian package "time"). Exit status 1 when a conversion differs from the
+# prediction or a tool fails; missed targets are reported, not failed.
+set -euo pipefail
+export LC_ALL=C
+
+usage() { sed -n '8,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+
+[[ $# -ge 1 ]] || usage
+BUILD=$(cd "$1" && pwd)
+shift
+RUNS=5
+CHECK_ONLY=0
+UPLOAD_KB=300
+KEEP=
+while [[ $# -gt 0 ]]; do
+  case "$1" in
+    --runs) RUNS=$2; shift 2 ;;
+    --check) CHECK_ONLY=1; shift ;;
+    --upload-kb) UPLOAD_KB=$2; shift 2 ;;
+    --keep) KEEP=$2; shift 2 ;;
+    *) usage ;;
+  esac
+done
+
+find_tool() {
+  local candidate
+  for candidate in "$@"; do
+    if [[ -x "$BUILD/$candidate" && -f "$BUILD/$candidate" ]]; then
+      echo "$BUILD/$candidate"
+      return
+    fi
+  done
+}
+KORVAN=$(find_tool src/korvan korvan)
+GEN=$(find_tool bench/korvan-guide-gen korvan-guide-gen)
+PLAIN=$(find_tool bench/korvan-plain-read korvan-plain-read)
+RECEIVER=$(find_tool tools/receiver/korvan-receiver korvan-receiver)
+for tool in KORVAN GEN PLAIN; do
+  if [[ -z "${!tool}" ]]; then
+    echo "run_bench: no $tool executable in $BUILD (build korvan, korvan-guide-gen, korvan-plain-read)" >&2
+    exit 1
+  fi
+done
+
+if [[ -n "$KEEP" ]]; then
+  mkdir -p "$KEEP"
+  WORK=$(cd "$KEEP" && pwd)
+else
+  WORK=$(mktemp -d "${TMPDIR:-/tmp}/korvan-bench.XXXXXX")
+  trap 'rm -rf "$WORK"' EXIT
+fi
+# korvan writes filminfo.bin into its current folder.
+RUN="$WORK/run"
+mkdir -p "$RUN"
+cd "$RUN"
+
+# A fixed date: the guides' air times start on it and korvan takes it as today.
+TODAY=2003-10-13
+export KORVAN_TODAY=$TODAY
+SEED=1
+STATUS=0
+
+stat_of() { sed -n "s/^$2=//p" "$WORK/$1.stats"; }
+
+generate() {
+  local name=$1
+  shift
+  "$GEN" --start "$TODAY" --seed "$SEED" -o "$WORK/$name.txt" "$@" > "$WORK/$name.stats"
+}
+
+# Converts a guide once and compares korvan's summary with the prediction.
+verify() {
+  local name=$1
+  rm -f filminfo.bin
+  "$KORVAN" "$WORK/$name.txt" COM0 > "$WORK/$name.console"
+  local summary
+  summary=$(tr '\r' '\n' < "$WORK/$name.console" | awk '
+    / Startzeiten: / { events = $1; repeats = $6 }
+    / Bytes$/ { split($1, sizes, /[+=]/); index_size = sizes[1]; titles = sizes[2] }
+    END { print events + 0, repeats + 0, index_size + 0, titles + 0 }')
+  local expected
+  expected="$(stat_of "$name" events) $(stat_of "$name" repeats) $(stat_of "$name" index_size) $(stat_of "$name" title_bytes)"
+  if [[ "$summary" != "$expected" || ! -s filminfo.bin ]]; then
+    echo "MISMATCH $name: korvan (events repeats index titles) = $summary, generator predicts $expected" >&2
+    STATUS=1
+  else
+    printf '  %-10s %9s bytes  %6s events  %6s repeats  index %6s + titles %6s bytes: as predicted\n' \
+      "$name" "$(stat_of "$name" bytes)" $summary
+  fi
+}
+
+echo "Generating guides (seed $SEED, air times from $TODAY) ..."
+generate mg-full --format movieguide --fill
+generate mg-eighth --format movieguide --programmes $(( $(stat_of mg-full programmes) / 8 ))
+generate tv-full --format tvgenial --days 45 --fill
+generate tv-eighth --format tvgenial --days 45 --programmes $(( $(stat_of tv-full programmes) / 8 ))
+for full in mg-full tv-full; do
+  if [[ "$(stat_of $full refused_programme)" == 0 ]]; then
+    echo "run_bench: $full does not reach the capacity" >&2
+    exit 1
+  fi
+done
+
+echo "Checking the conversions against the generator's prediction ..."
+GUIDES="mg-eighth mg-full tv-eighth tv-full"
+for name in $GUIDES; do verify "$name"; done
+if [[ $CHECK_ONLY == 1 ]]; then
+  # A guide that goes on past the capacity converts like the filled one.
+  generate mg-beyond --format movieguide --fill --beyond 2000
+  verify mg-beyond
+  exit $STATUS
+fi
+[[ $STATUS == 0 ]] || exit $STATUS
+
+# Median wall time in seconds of a command, its output going to a file.
+# The shell's own `time` measures the command alone, with no extra process.
+median_time() {
+  local output=$1
+  shift
+  local times=() i t
+  TIMEFORMAT=%3R
+  for (( i = 0; i < RUNS; ++i )); do
+    t=$( { time "$@" > "$output"; } 2>&1 )
+    times+=("$t")
+    # One run is enough for a figure that takes long.
+    if awk -v t="$t" 'BEGIN { exit !(t > 20) }'; then break; fi
+  done
+  printf '%s\n' "${times[@]}" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+peak_kib() {
+  if [[ -x /usr/bin/time ]]; then
+    /usr/bin/time -f %M -o "$WORK/rss" "$@" > /dev/null 2>&1
+    tail -n 1 "$WORK/rss"
+  else
+    echo "n/a"
+  fi
+}
+
+echo
+echo "Timing ($RUNS runs each, median; korvan console output to a file) ..."
+declare -A CONVERT READ PEAK
+for name in $GUIDES; do
+  "$PLAIN" "$WORK/$name.txt" > /dev/null  # warm the page cache
+  CONVERT[$name]=$(median_time "$WORK/$name.console" "$KORVAN" "$WORK/$name.txt" COM0)
+  READ[$name]=$(median_time "$WORK/$name.read" "$PLAIN" "$WORK/$name.txt")
+  PEAK[$name]=$(peak_kib "$KORVAN" "$WORK/$name.txt" COM0)
+done
+
+echo
+printf '%-10s %9s %7s %9s %9s %8s %9s %8s\n' guide MB events "korvan s" "MB/s" "read s" "x read" "peak MiB"
+for name in $GUIDES; do
+  awk -v name="$name" -v bytes="$(stat_of "$name" bytes)" -v events="$(stat_of "$name" events)" \
+      -v t="${CONVERT[$name]}" -v r="${READ[$name]}" -v peak="${PEAK[$name]}" 'BEGIN {
+    printf "%-10s %9.2f %7d %9.3f %9.1f %8.3f %9.1f %8s\n", name, bytes / 1e6, events, t,
+      (t > 0 ? bytes / 1e6 / t : 0), r, (r > 0 ? t / r : 0),
+      (peak == "n/a" ? "n/a" : sprintf("%.1f", peak / 1024)) }'
+done
+
+echo
+echo "Targets:"
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 999 }'; }
+verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "MISSED" }'; }
+for format in mg tv; do
+  scaling=$(ratio "${CONVERT[$format-full]}" "${CONVERT[$format-eighth]}")
+  sizes=$(ratio "$(stat_of $format-full bytes)" "$(stat_of $format-eighth bytes)")
+  events=$(ratio "$(stat_of $format-full events)" "$(stat_of $format-eighth events)")
+  echo "  $format scaling: time(full) / time(eighth) = $scaling (bytes x$sizes, events x$events; target <= 10): $(verdict "$scaling" 10)"
+  floor=$(ratio "${CONVERT[$format-full]}" "${READ[$format-full]}")
+  echo "  $format full guide / plain read = $floor (target <= 3): $(verdict "$floor" 3)"
+done
+if [[ "${PEAK[mg-full]}" == n/a ]]; then
+  echo "  peak resident memory: not measured (/usr/bin/time is missing: Debian package \"time\")"
+else
+  MAX_PEAK=$(printf '%s\n' "${PEAK[@]}" | sort -n | tail -n 1)
+  echo "  peak resident memory: $(awk -v p="$MAX_PEAK" 'BEGIN { printf "%.1f", p / 1024 }') MiB (target <= 16): $(verdict "$MAX_PEAK" 16384)"
+fi
+
+# --- upload -----------------------------------------------------------------
+# A file of --upload-kb KiB (the start of the capacity-filling image) goes
+# into korvan-receiver. The protocol's own cost of an upload of s bytes in
+# k blocks (k writes, k + 1 read-backs) at 115200 baud, 10 bit times a byte:
+#   100 ms after opening, 3 ms after each command byte (19 per command,
+#   4 ESC per write), the line time of every byte sent, and per read-back
+#   6 ms polls until its n bytes have crossed the line (at least one).
+# A pseudo-terminal has no line time: bytes pass at once, so there the
+# upload costs the pauses plus what the host spends per byte, which on a
+# real line hides behind each byte's 87 us.
+echo
+if [[ -z "$RECEIVER" ]]; then
+  echo "Upload: korvan-receiver is not built; the upload figure is not measured."
+  exit $STATUS
+fi
+UPLOAD_BYTES=$(( UPLOAD_KB * 1024 ))
+head -c "$UPLOAD_BYTES" "$RUN/filminfo.bin" > "$WORK/upload.bin"
+UPLOAD_BYTES=$(wc -c < "$WORK/upload.bin")
+"$RECEIVER" --save "$WORK/received.bin" --timeout 900 > "$WORK/receiver.out" 2> "$WORK/receiver.err" &
+RECEIVER_PID=$!
+trap 'kill "$RECEIVER_PID" 2> /dev/null || true; [[ -n "$KEEP" ]] || rm -rf "$WORK"' EXIT
+for (( i = 0; i < 100; ++i )); do
+  [[ -s "$WORK/receiver.out" ]] && break
+  sleep 0.05
+done
+DEVICE=$(head -n 1 "$WORK/receiver.out")
+if [[ -z "$DEVICE" ]]; then
+  echo "run_bench: korvan-receiver printed no device" >&2
+  exit 1
+fi
+echo "Uploading $UPLOAD_BYTES bytes into korvan-receiver on $DEVICE ..."
+TIMEFORMAT=%3R
+UPLOAD_TIME=$( { time KORVAN_COM1=$DEVICE "$KORVAN" "$WORK/upload.bin" COM1 > "$WORK/upload.console"; } 2>&1 )
+kill -TERM "$RECEIVER_PID"
+wait "$RECEIVER_PID" || true
+if ! cmp -s "$WORK/upload.bin" "$WORK/received.bin"; then
+  echo "run_bench: the receiver's memory differs from the uploaded file" >&2
+  STATUS=1
+fi
+if grep -q Fehler "$WORK/upload.console"; then
+  echo "run_bench: the upload reported an error:" >&2
+  tr '\r' '\n' < "$WORK/upload.console" >&2
+  STATUS=1
+fi
+awk -v s="$UPLOAD_BYTES" -v measured="$UPLOAD_TIME" 'BEGIN {
+  byte_time = 10 / 115200
+  blocks = int((s + 8191) / 8192)
+  command_bytes = blocks * (19 + 4) + (blocks + 1) * 19
+  pauses = 0.100 + 0.003 * command_bytes
+  polled = 0; polls = 0
+  for (i = 0; i <= blocks; ++i) {
+    n = (i == 0) ? (s < 8192 ? s : 8192) : ((i < blocks) ? 8192 : s - (blocks - 1) * 8192)
+    p = int(n * byte_time / 0.006 + 0.999999); if (p < 1) p = 1
+    polled += 0.006 * p; polls += 1
+  }
+  line = byte_time * (command_bytes + s)
+  ideal = pauses + line + polled
+  floor = pauses + 0.006 * polls
+  printf "  %d blocks, %d command bytes: pauses %.2f s + line time and read-back polls %.2f s = %.2f s at 115200 baud\n", blocks, command_bytes, pauses, line + polled, ideal
+  printf "  measured on the pseudo-terminal: %.2f s = %.2f x the protocol at 115200 baud (target <= 1.10): %s\n", measured, measured / ideal, (measured <= 1.1 * ideal) ? "met" : "MISSED"
+  printf "  against the pauses alone (%.2f s, no line time): %.2f x; host cost beyond them %.1f us per data byte (line time %.1f us)\n", floor, measured / floor, (measured - floor) / s * 1e6, byte_time * 1e6
+}'
+exit $STATUS
