@@ -5,48 +5,50 @@
 namespace korvan {
 namespace {
 
-bool is_c_space(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-struct Reader {
-  std::string_view text;
-  size_t pos = 0;
-  bool at_end() const { return pos >= text.size(); }
-  unsigned char peek() const { return static_cast<unsigned char>(text[pos]); }
-  void skip_space() {
-    while (!at_end() && is_c_space(peek())) ++pos;
-  }
-};
+bool is_c_space(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 enum class NumberResult { ok, input_failure, matching_failure };
 
-// Reads sign and digits. `is_signed` picks strtol (saturating to the int64
-// range) or strtoul (saturating to the uint64 range, '-' negates modulo 2^64).
-NumberResult read_number(Reader& in, bool is_signed, std::uint16_t* value) {
-  in.skip_space();
-  if (in.at_end()) return NumberResult::input_failure;
+// Reads white space, sign and digits from [*in, end). `is_signed` picks
+// strtol (saturating to the int64 range) or strtoul (saturating to the
+// uint64 range, '-' negating modulo 2^64).
+inline NumberResult read_number(const unsigned char** in, const unsigned char* end, bool is_signed,
+                                std::uint16_t* value) {
+  const unsigned char* p = *in;
+  while (p < end && is_c_space(*p)) ++p;
+  if (p == end) {
+    *in = p;
+    return NumberResult::input_failure;
+  }
   bool negative = false;
-  if (in.peek() == '-' || in.peek() == '+') {
-    negative = in.peek() == '-';
-    ++in.pos;
+  if (*p == '-' || *p == '+') {
+    negative = *p == '-';
+    ++p;
   }
+  const unsigned char* const digits = p;
   std::uint64_t magnitude = 0;
-  bool overflow = false;
-  size_t digits = 0;
-  while (!in.at_end() && is_digit(in.peek())) {
-    unsigned d = in.peek() - '0';
-    if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) {
-      overflow = true;
-    } else {
-      magnitude = magnitude * 10 + d;
-    }
-    ++in.pos;
-    ++digits;
+  while (p < end && static_cast<unsigned>(*p - '0') <= 9) {
+    magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+    ++p;
   }
-  if (digits == 0) return NumberResult::matching_failure;
+  *in = p;
+  if (p == digits) return NumberResult::matching_failure;
+
+  // Up to 19 digits cannot overflow 64 bits; longer runs are read again
+  // with saturation.
+  bool overflow = false;
+  if (p - digits > 19) {
+    constexpr std::uint64_t kLastSafe = std::numeric_limits<std::uint64_t>::max() / 10;
+    magnitude = 0;
+    for (const unsigned char* d = digits; d < p && !overflow; ++d) {
+      unsigned digit = static_cast<unsigned>(*d - '0');
+      if (magnitude > kLastSafe || (magnitude == kLastSafe && digit > 5)) {
+        overflow = true;
+      } else {
+        magnitude = magnitude * 10 + digit;
+      }
+    }
+  }
 
   std::uint64_t bits;
   if (is_signed) {
@@ -58,12 +60,10 @@ NumberResult read_number(Reader& in, bool is_signed, std::uint16_t* value) {
     } else {
       bits = ~magnitude + 1;
     }
+  } else if (overflow) {
+    bits = std::numeric_limits<std::uint64_t>::max();
   } else {
-    if (overflow) {
-      bits = std::numeric_limits<std::uint64_t>::max();
-    } else {
-      bits = negative ? ~magnitude + 1 : magnitude;
-    }
+    bits = negative ? ~magnitude + 1 : magnitude;
   }
   *value = static_cast<std::uint16_t>(bits & 0xFFFFu);
   return NumberResult::ok;
@@ -72,41 +72,64 @@ NumberResult read_number(Reader& in, bool is_signed, std::uint16_t* value) {
 }  // namespace
 
 int scan_c(std::string_view text, std::string_view pattern, std::uint16_t* values) {
-  Reader in{text};
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = in + text.size();
+  auto failure = [](int done) { return done == 0 ? kScanInputFailure : done; };
   int done = 0;
   bool skip_space = false;
   for (size_t p = 0; p < pattern.size(); ++p) {
-    unsigned char fc = static_cast<unsigned char>(pattern[p]);
+    const unsigned char fc = static_cast<unsigned char>(pattern[p]);
     if (fc == '%') {
       // Only %hd and %hu are used.
-      bool is_signed = pattern.substr(p, 3) == "%hd";
+      const bool is_signed = pattern[p + 2] == 'd';
       p += 2;
       skip_space = false;
-      switch (read_number(in, is_signed, &values[done])) {
+      switch (read_number(&in, end, is_signed, &values[done])) {
         case NumberResult::ok:
           ++done;
-          break;
+          continue;
         case NumberResult::input_failure:
-          return done == 0 ? kScanInputFailure : done;
+          return failure(done);
         case NumberResult::matching_failure:
           return done;
       }
-      continue;
     }
     if (is_c_space(fc)) {
       skip_space = true;
       continue;
     }
-    if (in.at_end()) return done == 0 ? kScanInputFailure : done;
+    if (in == end) return failure(done);
     if (skip_space) {
-      in.skip_space();
+      while (in < end && is_c_space(*in)) ++in;
       skip_space = false;
-      if (in.at_end()) return done == 0 ? kScanInputFailure : done;
+      if (in == end) return failure(done);
     }
-    if (in.peek() != fc) return done;
-    ++in.pos;
+    if (*in != fc) return done;
+    ++in;
   }
   return done;
+}
+
+int scan_air_time(std::string_view text, std::uint16_t* values) {
+  // Each number and the literal bytes that must follow it.
+  static constexpr std::string_view kSeparators[4] = {".", "./", ":", ""};
+  const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* const end = in + text.size();
+  for (int k = 0; k < 4; ++k) {
+    switch (read_number(&in, end, true, &values[k])) {
+      case NumberResult::ok:
+        break;
+      case NumberResult::input_failure:
+        return k == 0 ? kScanInputFailure : k;
+      case NumberResult::matching_failure:
+        return k;
+    }
+    for (char c : kSeparators[k]) {
+      if (in == end || *in != static_cast<unsigned char>(c)) return k + 1;
+      ++in;
+    }
+  }
+  return 4;
 }
 
 std::int16_t atoi_16(std::string_view text) {

@@ -74,6 +74,21 @@ TEST(CScan, MatchesSscanfOnRandomText) {
   }
 }
 
+TEST(CScan, AirTimeReaderEqualsThePattern) {
+  std::mt19937 rng(11);
+  const std::string alphabet = "0123456789 .:/-+\tx";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    int length = static_cast<int>(rng() % 20);
+    for (int k = 0; k < length; ++k) text += alphabet[rng() % alphabet.size()];
+    if (i % 3 == 0) text = "13.10./20:15" + text;
+    std::uint16_t a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+    int count = scan_c(text, "%hd.%hd./%hd:%hd", a);
+    ASSERT_EQ(scan_air_time(text, b), count) << text;
+    for (int k = 0; k < count; ++k) EXPECT_EQ(a[k], b[k]) << text;
+  }
+}
+
 TEST(CScan, Atoi16) {
   EXPECT_EQ(atoi_16("2"), 2);
   EXPECT_EQ(atoi_16("12abc"), 12);

@@ -2,6 +2,7 @@
 // Where the program's texts go. Every text is shown at once, also one that
 // ends without a line feed, so progress lines and upload dots track the work.
 
+#include <cstdio>  // __MINGW_PRINTF_FORMAT on mingw-w64
 #include <string>
 #include <string_view>
 
@@ -17,7 +18,10 @@ class Console {
 
   // printf-style formatting into out().
   void print(const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW_PRINTF_FORMAT)
+      // mingw-w64 formats with its own C99 printf (%zu, %lld), not msvcrt's.
+      __attribute__((format(__MINGW_PRINTF_FORMAT, 2, 3)))
+#elif defined(__GNUC__)
       __attribute__((format(printf, 2, 3)))
 #endif
       ;

@@ -23,7 +23,7 @@ void for_each_air_time(std::string_view text, Visit&& visit) {
   size_t pos = 0;
   for (;;) {
     std::uint16_t v[4] = {0, 0, 0, 0};
-    if (scan_c(text.substr(pos), "%hd.%hd./%hd:%hd", v) != 4) return;
+    if (scan_air_time(text.substr(pos), v) != 4) return;
     AirTime item{static_cast<std::int16_t>(v[0]), static_cast<std::int16_t>(v[1]),
                  static_cast<std::int16_t>(v[2]), static_cast<std::int16_t>(v[3])};
     // The next item follows the first hyphen from this item's start on (and

@@ -5,6 +5,7 @@
 // events that would make a group body longer than its 16-bit word count.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "image/epg_stores.h"
@@ -29,25 +30,44 @@ class GroupSizes {
   void add(const EventEntry* events, std::int32_t count);
 
  private:
-  // Open-addressing table from a packed key to a body size; a size of 0
-  // marks a free slot (a stored group's body is never empty).
+  // Open-addressing table from a packed key to a body size (and, for
+  // services, a small number of their own). A size of 0 marks a free slot:
+  // a stored group's body is never empty. The slots are zeroed lazily by
+  // calloc, so a small guide touches little memory.
+  struct Slot {
+    std::uint64_t key;
+    std::int32_t size;
+    std::int32_t number;
+  };
   class Table {
    public:
     explicit Table(int bits);
-    std::int32_t get(std::uint64_t key) const;
-    // Adds to a key's size, inserting it if needed; true when it was new.
-    bool add(std::uint64_t key, std::int32_t bytes);
+    const Slot& find(std::uint64_t key) const { return slots_[index_of(key)]; }
+    // Adds to a key's size, inserting it if needed; returns its slot.
+    Slot& add(std::uint64_t key, std::int32_t bytes, bool* is_new);
+    struct Free {
+      void operator()(void* p) const { std::free(p); }
+    };
 
    private:
-    std::size_t slot(std::uint64_t key) const;
+    std::size_t index_of(std::uint64_t key) const;
     std::size_t mask_;
-    std::unique_ptr<std::uint64_t[]> keys_;
-    std::unique_ptr<std::int32_t[]> sizes_;
+    std::unique_ptr<Slot[], Free> slots_;
   };
 
+  // Day groups per service: a block of slots for each service (by its
+  // dense number), a day at slot day % kDaySlots onward. The days of one
+  // conversion lie close together, so each service touches a page or two.
+  struct DaySlot {
+    std::uint16_t day;
+    std::int32_t size;  // 0: free
+  };
+  static constexpr std::size_t kDaySlots = 1024;
+  DaySlot& day_slot(std::int32_t service_number, std::uint16_t day) const;
+
   Table networks_;
-  Table services_;
-  Table days_;
+  Table services_;  // number: the service's dense index
+  std::unique_ptr<DaySlot[], Table::Free> day_blocks_;
   std::int32_t network_count_ = 0;
   std::int32_t service_count_ = 0;
   std::int32_t day_count_ = 0;

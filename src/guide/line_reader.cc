@@ -4,7 +4,7 @@
 
 namespace korvan {
 namespace {
-constexpr std::size_t kBufferSize = 256 * 1024;
+constexpr std::size_t kBufferSize = 2 * kGuideLinePiece + 2;
 }
 
 LineReader::LineReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {

@@ -1,16 +1,17 @@
 #include "guide/repeat_index.h"
 
-#include <algorithm>
+#include <new>
 
 #include "image/epg_stores.h"
 
 namespace korvan {
 namespace {
 
-// The title pool holds at most TITLE_INDEX_CAPACITY / 4 records (the
-// smallest record is four bytes); twice that keeps the table sparse.
-constexpr int kTableBits = 18;
-static_assert((1 << kTableBits) >= 2 * (TITLE_INDEX_CAPACITY / 4));
+// Every stored title record has an event: together at least ten bytes of
+// the capacity (a four-byte record and a six-byte index event), so the
+// table is at most 70% full.
+constexpr int kTableBits = 16;
+static_assert((1 << kTableBits) * 7 / 10 >= TITLE_INDEX_CAPACITY / 10);
 
 std::uint32_t hash_key(const TitleKey& key) {
   std::uint32_t h = 2166136261u;
@@ -28,15 +29,15 @@ std::uint32_t hash_key(const TitleKey& key) {
 
 RepeatIndex::RepeatIndex()
     : mask_((std::size_t{1} << kTableBits) - 1),
-      offsets_(new std::int32_t[mask_ + 1]),
-      hashes_(new std::uint32_t[mask_ + 1]()) {
-  std::fill(offsets_.get(), offsets_.get() + mask_ + 1, -1);
+      slots_(static_cast<Slot*>(std::calloc(mask_ + 1, sizeof(Slot)))) {
+  if (!slots_) throw std::bad_alloc();
 }
 
 std::int32_t RepeatIndex::find(const TitleKey& key, const std::uint8_t* pool) const {
   std::uint32_t h = hash_key(key);
-  for (std::size_t i = h & mask_; offsets_[i] >= 0; i = (i + 1) & mask_) {
-    if (hashes_[i] == h && title_record_matches(pool + offsets_[i], key)) return offsets_[i];
+  for (std::size_t i = h & mask_; slots_[i].offset_plus_one != 0; i = (i + 1) & mask_) {
+    std::int32_t offset = slots_[i].offset_plus_one - 1;
+    if (slots_[i].hash == h && title_record_matches(pool + offset, key)) return offset;
   }
   return -1;
 }
@@ -44,9 +45,8 @@ std::int32_t RepeatIndex::find(const TitleKey& key, const std::uint8_t* pool) co
 void RepeatIndex::insert(const TitleKey& key, std::int32_t offset) {
   std::uint32_t h = hash_key(key);
   std::size_t i = h & mask_;
-  while (offsets_[i] >= 0) i = (i + 1) & mask_;
-  offsets_[i] = offset;
-  hashes_[i] = h;
+  while (slots_[i].offset_plus_one != 0) i = (i + 1) & mask_;
+  slots_[i] = Slot{offset + 1, h};
 }
 
 }  // namespace korvan

@@ -5,6 +5,7 @@
 // match is unique.
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "image/records.h"
@@ -20,9 +21,15 @@ class RepeatIndex {
   void insert(const TitleKey& key, std::int32_t offset);
 
  private:
+  struct Free {
+    void operator()(void* p) const { std::free(p); }
+  };
+  struct Slot {
+    std::int32_t offset_plus_one;  // 0: free
+    std::uint32_t hash;
+  };
   std::size_t mask_;
-  std::unique_ptr<std::int32_t[]> offsets_;  // -1: free
-  std::unique_ptr<std::uint32_t[]> hashes_;
+  std::unique_ptr<Slot[], Free> slots_;  // zeroed lazily by calloc
 };
 
 }  // namespace korvan

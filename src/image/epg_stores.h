@@ -16,26 +16,30 @@ inline constexpr std::int32_t DESCRIPTION_POOL_SIZE = 2097152;
 // The description pool stays below this length.
 inline constexpr std::int32_t DESCRIPTION_LIMIT = 2097088;
 
-// One broadcast of one programme on one channel.
+// One broadcast of one programme on one channel. A plain aggregate, so that
+// the event list is allocated without touching its memory; `EventEntry{}`
+// is all zeros.
 struct EventEntry {
-  std::uint16_t transport_stream_id = 0;
-  std::uint16_t original_network_id = 0;
-  std::int32_t network_group_size = 0;
-  std::uint16_t service_id = 0;
-  std::int32_t service_group_size = 0;
-  std::uint16_t day_number = 0;
-  std::int32_t day_group_size = 0;
-  std::uint8_t hour = 0;    // plain number, not BCD
-  std::uint8_t minute = 0;  // plain number; bit 7 is carried, not sorted
-  std::uint8_t av_flags = 0;
-  std::int32_t title_offset = 0;  // from the start of the title pool
+  std::uint16_t transport_stream_id;
+  std::uint16_t original_network_id;
+  std::int32_t network_group_size;
+  std::uint16_t service_id;
+  std::int32_t service_group_size;
+  std::uint16_t day_number;
+  std::int32_t day_group_size;
+  std::uint8_t hour;    // plain number, not BCD
+  std::uint8_t minute;  // plain number; bit 7 is carried, not sorted
+  std::uint8_t av_flags;
+  std::int32_t title_offset;  // from the start of the title pool
 };
 
+// Every byte of the stores is written before it is read, so they are not
+// cleared: a small guide touches only the memory it uses.
 struct EpgStores {
   EpgStores()
-      : events(new EventEntry[MAX_EVENTS]),
-        title_pool(new std::uint8_t[TITLE_POOL_SIZE]()),
-        description_pool(new std::uint8_t[DESCRIPTION_POOL_SIZE]()) {}
+      : events(std::make_unique_for_overwrite<EventEntry[]>(MAX_EVENTS)),
+        title_pool(std::make_unique_for_overwrite<std::uint8_t[]>(TITLE_POOL_SIZE)),
+        description_pool(std::make_unique_for_overwrite<std::uint8_t[]>(DESCRIPTION_POOL_SIZE)) {}
 
   std::unique_ptr<EventEntry[]> events;
   std::int32_t event_count = 0;

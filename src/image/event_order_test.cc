@@ -9,7 +9,7 @@ namespace {
 
 EventEntry event(std::uint16_t onid, std::uint16_t tsid, std::uint16_t sid, std::uint16_t day, int hour,
                  int minute, std::int32_t title_offset, std::uint8_t av = 0) {
-  EventEntry e;
+  EventEntry e{};
   e.original_network_id = onid;
   e.transport_stream_id = tsid;
   e.service_id = sid;
