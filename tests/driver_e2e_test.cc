@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "fixtures.h"
 #include "image_check.h"
 #include "run_process.h"
 
@@ -11,28 +12,6 @@ namespace korvan::testing {
 namespace {
 
 const std::string kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien ins Nox-EPG-Format";
-
-const std::string kNachtzug =
-    "Titel: Nachtzug\r\n"
-    "Episode: Teil 1 - Genre: Drama - L\xE4nge: 1:45\r\n"
-    "Produktionsland: D 2003\r\n"
-    "Bild- und Tonformate: Stereo, 16:9\r\n"
-    "ZDF: 15.10./20:15\r\n"
-    "Darsteller: ...\r\n"
-    "Ein Krimi\r\n";
-
-const std::string kNachtzugImage = std::string(
-    "Info\x9C\x00\x00\x40\x00\x00\x00\x10"
-    "\x00\x01\x04\x37\x00\x07"
-    "\x6D\x66\x00\x05"
-    "\xCE\xBF\x00\x03"
-    "\x20\x15\x42\x00\x00\x22"
-    "\xFF\xFF"
-    "\x84\x01\x45Nachtzug\0Teil 1\0\0"
-    "\0\0\0\0\0\0\0\0\0\0"
-    "\x00\x10\x00\x00\x22" "Ein Krimi\0\0"
-    "\0\0\0\0",
-    84);
 
 const std::string kNachtzugSummary =
     "\nheute=CEBD\rKonvertiere... 1\rErgebnis der Konvertierung:          \n"
@@ -60,7 +39,7 @@ TEST(KorvanProcess, NoArgumentsPrintsUsage) {
 
 TEST(KorvanProcess, ConvertsTheWorkedExample) {
   TempDir dir;
-  dir.write("mguide.txt", kNachtzug);
+  dir.write("mguide.txt", kNachtzugGuide);
   ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, kBanner + "\n  Dateien: mguide.txt \n" + kNachtzugSummary);
@@ -83,7 +62,7 @@ TEST(KorvanProcess, PortArguments) {
   };
   for (const auto& c : cases) {
     TempDir dir;
-    dir.write("mguide.txt", kNachtzug);
+    dir.write("mguide.txt", kNachtzugGuide);
     dir.write("leer.txt", "");
     std::vector<std::string> argv = {korvan_path()};
     argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -95,7 +74,7 @@ TEST(KorvanProcess, PortArguments) {
 
 TEST(KorvanProcess, MissingGuideFiles) {
   TempDir dir;
-  dir.write("mguide.txt", kNachtzug);
+  dir.write("mguide.txt", kNachtzugGuide);
   dir.write("filminfo.bin", "old");
 
   ProcessResult first = run_process({korvan_path(), "fehlt.txt", "COM0"}, at_date(dir));
@@ -112,7 +91,7 @@ TEST(KorvanProcess, MissingGuideFiles) {
 
 TEST(KorvanProcess, NoEventWritesNoImage) {
   TempDir dir;
-  dir.write("mguide.txt", kNachtzug);
+  dir.write("mguide.txt", kNachtzugGuide);
   dir.write("filminfo.bin", "old");
   dir.write("hdfbin-1-1E0000.raw", "older");
   ProcessResult r = run_process({korvan_path(), "mguide.txt"}, at_date(dir, "2003-10-16"));
@@ -126,7 +105,7 @@ TEST(KorvanProcess, NoEventWritesNoImage) {
 
 TEST(KorvanProcess, UnwritableImageFailsAndKeepsTheOldOne) {
   TempDir dir;
-  dir.write("mguide.txt", kNachtzug);
+  dir.write("mguide.txt", kNachtzugGuide);
   dir.write("filminfo.bin", "old");
   std::filesystem::create_directory(dir.file("filminfo.bin.tmp"));
   ProcessResult r = run_process({korvan_path(), "mguide.txt"}, at_date(dir));
@@ -153,7 +132,7 @@ TEST(KorvanProcess, ChannelTableFromSenderFile) {
 TEST(KorvanProcess, FilesAreRelativeToTheProgramFolder) {
   // The program folder ends at the program word's last ':' or '\'.
   TempDir dir;
-  dir.write("bin\\mguide.txt", kNachtzug);
+  dir.write("bin\\mguide.txt", kNachtzugGuide);
   ProcessOptions options = at_date(dir);
   options.program_word = "bin\\korvan.exe";
   ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, options);
@@ -173,7 +152,7 @@ TEST(KorvanProcess, FilesAreRelativeToTheProgramFolder) {
 TEST(KorvanProcess, TwoFilesOfBothFormats) {
   TempDir dir;
   dir.write("tv.txt", "TVgenial Export\nMontag 13.10.\n20:15 - 22:00\tARD\tSpielfilm\tDer Pate\nDrama, USA\n");
-  dir.write("mguide.txt", kNachtzug);
+  dir.write("mguide.txt", kNachtzugGuide);
   ProcessResult r = run_process({korvan_path(), "tv.txt", "mguide.txt", "COM0"}, at_date(dir));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, kBanner +

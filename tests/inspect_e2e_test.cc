@@ -3,27 +3,12 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include "fixtures.h"
 #include "image_check.h"
 #include "run_process.h"
 
 namespace korvan::testing {
 namespace {
-
-// The one-event image: Drama "Nachtzug", episode "Teil 1", on ZDF at 20:15
-// on 15 October 2003.
-const std::string kNachtzugImage = std::string(
-    "Info\x9C\x00\x00\x40\x00\x00\x00\x10"
-    "\x00\x01\x04\x37\x00\x07"
-    "\x6D\x66\x00\x05"
-    "\xCE\xBF\x00\x03"
-    "\x20\x15\x42\x00\x00\x22"
-    "\xFF\xFF"
-    "\x84\x01\x45Nachtzug\0Teil 1\0\0"
-    "\0\0\0\0\0\0\0\0\0\0"
-    "\x00\x10\x00\x00\x22"
-    "Ein Krimi\0\0"
-    "\0\0\0\0",
-    84);
 
 std::string with_byte(std::string bytes, size_t offset, char value) {
   bytes[offset] = value;
