@@ -2,6 +2,7 @@
 // Copies a file into the receiver's memory from DEVICE_BASE on and verifies
 // every block, rewriting damaged ones.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,11 @@
 #include "link/serial_port.h"
 
 namespace korvan {
+
+// Bytes per block; block i lies at DEVICE_BASE + i * BLOCK_SIZE.
+inline constexpr std::size_t BLOCK_SIZE = 8192;
+// Checks of one block in the verify pass before it counts as failed.
+inline constexpr int VERIFY_ATTEMPTS = 5;
 
 struct UploadOutcome {
   // The file's size when the procedure ran to its end (also after a block

@@ -1,0 +1,208 @@
+// Whole-process tests of the upload: korvan writes images into
+// korvan-receiver over a pseudo-terminal, which saves what its memory holds
+// and logs the commands it received.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <sstream>
+
+#include "receiver_process.h"
+#include "run_process.h"
+
+namespace korvan::testing {
+namespace {
+
+const std::string kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien ins Nox-EPG-Format";
+
+std::string image_bytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) ^ (i >> 9) ^ (i >> 17));
+  return bytes;
+}
+
+std::string dots(std::size_t count) { return std::string(count, '.'); }
+
+// What korvan prints for "korvan image.bin COM1" before the upload's own texts.
+std::string upload_header(const std::string& image = "image.bin", const std::string& port = "COM1") {
+  return kBanner + "\n  Dateien: " + image + " \n" + "  Port:    " + port + "\n";
+}
+
+std::string passes(std::size_t size) {
+  return "\nUpload  " + dots(size / 8192 + 1) + "\nPruefen " + dots(size / 8192 + 1);
+}
+
+struct UploadRun {
+  ProcessResult korvan;
+  int receiver_status = -1;
+  std::string memory;                 // receiver memory from 9C000000 up to the highest address written
+  std::vector<std::string> commands;  // as the receiver received them
+};
+
+// Writes `image` as image.bin, starts a receiver with `faults`, and runs
+// "korvan image.bin COM1" against it.
+UploadRun upload(const TempDir& dir, const std::string& image, const std::vector<std::string>& faults = {}) {
+  dir.write("image.bin", image);
+  std::vector<std::string> options = {"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt")};
+  options.insert(options.end(), faults.begin(), faults.end());
+  ReceiverProcess receiver(options);
+  EXPECT_FALSE(receiver.device().empty());
+
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}};
+  UploadRun result;
+  result.korvan = run_process({korvan_path(), "image.bin", "COM1"}, run);
+  result.receiver_status = receiver.stop();
+  result.memory = dir.read("memory.bin");
+  std::istringstream log(dir.read("commands.txt"));
+  for (std::string line; std::getline(log, line);) result.commands.push_back(line);
+  return result;
+}
+
+int count(const std::vector<std::string>& commands, const std::string& command) {
+  return static_cast<int>(std::count(commands.begin(), commands.end(), command));
+}
+
+class UploadSizes : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(UploadSizes, ArriveByteIdentical) {
+  TempDir dir;
+  const std::size_t size = GetParam();
+  const std::string image = image_bytes(size);
+  const UploadRun run = upload(dir, image);
+  EXPECT_EQ(run.korvan.out, upload_header() + passes(size));
+  EXPECT_EQ(run.korvan.err, "");
+  EXPECT_EQ(run.korvan.exit_status, 0);
+  EXPECT_EQ(run.receiver_status, 0);
+  EXPECT_TRUE(run.memory == image) << "memory differs, " << run.memory.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockEdges, UploadSizes, ::testing::Values(0, 1, 8191, 8192, 8193));
+
+TEST(Upload, SeveralHundredKilobytes) {
+  TempDir dir;
+  const std::string image = image_bytes(25 * 8192 + 4321);
+  const UploadRun run = upload(dir, image);
+  EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()));
+  EXPECT_EQ(run.korvan.exit_status, 0);
+  EXPECT_TRUE(run.memory == image) << "memory differs, " << run.memory.size() << " bytes";
+  EXPECT_EQ(run.commands.size(), 26u + 27u);  // every block written once, read once, block 0 twice
+}
+
+TEST(Upload, DamagedBlockIsRewritten) {
+  TempDir dir;
+  const std::string image = image_bytes(3 * 8192 + 100);
+  const UploadRun run = upload(dir, image, {"--damage-write", "9C002000"});
+  EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()));
+  EXPECT_EQ(run.korvan.exit_status, 0);
+  EXPECT_TRUE(run.memory == image);
+  EXPECT_EQ(count(run.commands, "9c002000-9c004000u"), 2);
+  EXPECT_EQ(count(run.commands, "9c002000-9c004000r"), 2);
+}
+
+TEST(Upload, SilentReceiverIsACommunicationError) {
+  TempDir dir;
+  const std::string image = image_bytes(3 * 8192);
+  const UploadRun run = upload(dir, image, {"--mute-read", "all:always"});
+  EXPECT_EQ(run.korvan.out, upload_header() + "\nUpload  .\nKommunikationsfehler!\n");
+  EXPECT_EQ(run.korvan.exit_status, 1);
+  // Block 0 and its two read-backs, nothing else.
+  EXPECT_EQ(run.commands,
+            (std::vector<std::string>{"9c000000-9c002000u", "9c000000-9c002000r", "9c000000-9c002000r"}));
+  EXPECT_TRUE(run.memory == image.substr(0, 8192));
+}
+
+TEST(Upload, BlockThatNeverVerifiesZeroesTheMagic) {
+  TempDir dir;
+  const std::string image = image_bytes(32768);
+  const UploadRun run = upload(dir, image, {"--damage-write", "9C004000:always"});
+  EXPECT_EQ(run.korvan.out, upload_header() + "\nUpload  .....\nPruefen ...\nFehler beim Daten-Upload auf Block 9C004000 !");
+  EXPECT_EQ(run.korvan.exit_status, 1);
+  ASSERT_EQ(run.memory.size(), 32768u);
+  EXPECT_EQ(run.memory.substr(0, 4), std::string(4, '\0'));
+  EXPECT_TRUE(run.memory.substr(4, 16384 - 4) == image.substr(4, 16384 - 4));
+  EXPECT_FALSE(run.memory.substr(16384, 8192) == image.substr(16384, 8192));
+  EXPECT_TRUE(run.memory.substr(24576) == image.substr(24576));  // from the write pass
+  EXPECT_EQ(count(run.commands, "9c004000-9c006000u"), 6);
+  EXPECT_EQ(count(run.commands, "9c004000-9c006000r"), 5);
+  EXPECT_EQ(count(run.commands, "9c006000-9c008000r"), 0);
+  EXPECT_EQ(run.commands.back(), "9c000000-9c000004u");
+}
+
+TEST(Upload, MissingImageFile) {
+  TempDir dir;
+  ReceiverProcess receiver({"--log", dir.file("commands.txt")});
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}};
+  const ProcessResult r = run_process({korvan_path(), "missing.bin", "COM1"}, run);
+  EXPECT_EQ(r.out, upload_header("missing.bin") + "\n Fehler: Datei 'missing.bin' nicht gefunden!\n");
+  EXPECT_EQ(r.exit_status, 1);
+  receiver.stop();
+  EXPECT_EQ(dir.read("commands.txt"), "");
+}
+
+TEST(Upload, PortThatCannotBeOpened) {
+  TempDir dir;
+  dir.write("image.bin", image_bytes(100));
+  ReceiverProcess receiver({});
+  // A second program holding the line keeps korvan out.
+  const int holder = open(receiver.device().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(flock(holder, LOCK_EX | LOCK_NB), 0);
+
+  struct {
+    std::string port;
+    std::string device;
+    std::string header;
+    std::string reason;
+  } cases[] = {
+      {"COM1", "/dev/korvan-none", upload_header(), "Geraet /dev/korvan-none nicht vorhanden"},
+      {"COM1", receiver.device(), upload_header(),
+       receiver.device() + " wird von einem anderen Programm benutzt"},
+      {"COM2", "/dev/null", upload_header("image.bin", "COM2"), "/dev/null ist keine serielle Schnittstelle"},
+      // Port 0 prints no port line and names no device of its own.
+      {"COM0", "", kBanner + "\n  Dateien: image.bin \n", "COM0 bezeichnet kein Geraet (KORVAN_COM0 setzen)"},
+  };
+  for (const auto& c : cases) {
+    ProcessOptions run;
+    run.working_dir = dir.path();
+    const std::string variable = "KORVAN_" + c.port;
+    if (!c.device.empty()) run.env = {{variable, c.device}};
+    const ProcessResult r = run_process({korvan_path(), "image.bin", c.port}, run);
+    EXPECT_EQ(r.out, c.header + "\nFehler: Kann COM-Port nicht oeffnen!") << c.device;
+    EXPECT_EQ(r.err, "\n" + c.reason + "\n");
+    EXPECT_EQ(r.exit_status, 1);
+  }
+  close(holder);
+}
+
+// The worked example of the guide format: converted, then uploaded.
+TEST(Upload, ConversionFollowedByUpload) {
+  TempDir dir;
+  dir.write("mguide.txt",
+            "Titel: Nachtzug\r\n"
+            "Episode: Teil 1 - Genre: Drama - L\xE4nge: 1:45\r\n"
+            "Bild- und Tonformate: Stereo, 16:9\r\n"
+            "ZDF: 15.10./20:15\r\n"
+            "Darsteller: ...\r\n"
+            "Ein Krimi\r\n");
+  ReceiverProcess receiver({"--save", dir.file("memory.bin")});
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}, {"KORVAN_TODAY", "2003-10-13"}};
+  const ProcessResult r = run_process({korvan_path(), "mguide.txt"}, run);
+  receiver.stop();
+
+  const std::string image = dir.read("filminfo.bin");
+  EXPECT_EQ(image.substr(0, 4), "Info");
+  EXPECT_EQ(dir.read("memory.bin"), image);
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.out.starts_with(upload_header("mguide.txt")));
+  EXPECT_TRUE(r.out.ends_with("\nUpload  .\nPruefen .")) << r.out;
+}
+
+}  // namespace
+}  // namespace korvan::testing

@@ -1,0 +1,45 @@
+#pragma once
+// Faults the emulated receiver injects on request: which kind, for which
+// block (by the start address of a command, or every block), how often.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace korvan::receiver {
+
+enum class FaultKind {
+  damage_write,  // the block is stored with one byte changed
+  damage_read,   // the answer has one byte changed; memory stays intact
+  short_read,    // the answer lacks its last byte
+  extra_read,    // the answer has surplus bytes behind it
+  delay_read,    // the answer starts late
+  mute_read,     // no answer at all
+};
+
+struct Fault {
+  FaultKind kind = FaultKind::damage_write;
+  std::optional<std::uint32_t> address;  // none: every block
+  int times = 1;                         // ALWAYS: no limit
+};
+
+inline constexpr int ALWAYS = -1;
+
+// Reads "ADDR[:COUNT]": ADDR is the block's device address in hex (with
+// or without 0x) or "all"; COUNT a positive number or "always" (default 1).
+std::optional<Fault> parse_fault(FaultKind kind, std::string_view text);
+
+class FaultPlan {
+ public:
+  void add(const Fault& fault) { faults_.push_back(fault); }
+  // True when a fault of this kind applies to the command at `address`;
+  // uses up one of its times.
+  bool strikes(FaultKind kind, std::uint32_t address);
+
+ private:
+  std::vector<Fault> faults_;
+};
+
+}  // namespace korvan::receiver

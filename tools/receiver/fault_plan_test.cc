@@ -1,0 +1,47 @@
+#include "receiver/fault_plan.h"
+
+#include <gtest/gtest.h>
+
+namespace korvan::receiver {
+namespace {
+
+TEST(FaultPlan, ParsesAddressAndCount) {
+  struct {
+    const char* text;
+    std::optional<std::uint32_t> address;
+    int times;
+  } valid[] = {
+      {"9C004000", 0x9C004000u, 1},
+      {"0x9c004000:3", 0x9C004000u, 3},
+      {"all:always", std::nullopt, ALWAYS},
+      {"9c000000:always", 0x9C000000u, ALWAYS},
+  };
+  for (const auto& c : valid) {
+    const auto fault = parse_fault(FaultKind::short_read, c.text);
+    ASSERT_TRUE(fault.has_value()) << c.text;
+    EXPECT_EQ(fault->kind, FaultKind::short_read);
+    EXPECT_EQ(fault->address, c.address) << c.text;
+    EXPECT_EQ(fault->times, c.times) << c.text;
+  }
+  for (const char* text : {"", "xyz", "9C004000:0", "9C004000:", "9C004000:-1", "123456789", "all:twice"}) {
+    EXPECT_FALSE(parse_fault(FaultKind::short_read, text).has_value()) << text;
+  }
+}
+
+TEST(FaultPlan, StrikesMatchingCommandsAsOftenAsAsked) {
+  FaultPlan plan;
+  plan.add({FaultKind::damage_write, 0x9C002000u, 2});
+  plan.add({FaultKind::mute_read, std::nullopt, ALWAYS});
+
+  EXPECT_FALSE(plan.strikes(FaultKind::damage_write, 0x9C000000u));
+  EXPECT_FALSE(plan.strikes(FaultKind::damage_read, 0x9C002000u));
+  EXPECT_TRUE(plan.strikes(FaultKind::damage_write, 0x9C002000u));
+  EXPECT_TRUE(plan.strikes(FaultKind::damage_write, 0x9C002000u));
+  EXPECT_FALSE(plan.strikes(FaultKind::damage_write, 0x9C002000u));
+  for (std::uint32_t address : {0x9C000000u, 0x9C002000u, 0x9C002000u, 0u}) {
+    EXPECT_TRUE(plan.strikes(FaultKind::mute_read, address));
+  }
+}
+
+}  // namespace
+}  // namespace korvan::receiver
