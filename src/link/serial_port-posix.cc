@@ -63,7 +63,6 @@ class PosixSerialPort final : public SerialPort {
     }
   }
 
-  int fd() const { return fd_; }
   void set_exclusive() { exclusive_ = true; }
 
  private:
@@ -152,14 +151,10 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& device, std::s
 
   if (!isatty(fd)) return fail(device + " ist keine serielle Schnittstelle");
 
-  // TIOCEXCL keeps other programs out but not one run as root; the lock is
-  // what a second instance of this program tests.
-  int exclusive_elsewhere = 0;
-#ifdef TIOCGEXCL
-  if (ioctl(fd, TIOCGEXCL, &exclusive_elsewhere) != 0) exclusive_elsewhere = 0;
-#endif
-  const bool locked_elsewhere = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  if (exclusive_elsewhere != 0 || locked_elsewhere) {
+  // TIOCEXCL keeps other programs out but not one run as root; the lock,
+  // which ends with the process that holds it, keeps out a second instance
+  // of this program and other programs that lock the device.
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     return fail(device + " wird von einem anderen Programm benutzt");
   }
   if (ioctl(fd, TIOCEXCL) == 0) port->set_exclusive();

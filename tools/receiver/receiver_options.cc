@@ -43,6 +43,17 @@ constexpr FaultOption FAULT_OPTIONS[] = {
     {"--delay-read", FaultKind::delay_read},     {"--mute-read", FaultKind::mute_read},
 };
 
+bool takes_value(std::string_view option) {
+  for (std::string_view name : {"--save", "--save-size", "--memory-size", "--log", "--link", "--timeout",
+                                "--extra-bytes", "--delay-ms"}) {
+    if (option == name) return true;
+  }
+  for (const FaultOption& fault_option : FAULT_OPTIONS) {
+    if (option == fault_option.name) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<ReceiverOptions> parse_receiver_options(const std::vector<std::string>& args,
@@ -67,7 +78,8 @@ std::optional<ReceiverOptions> parse_receiver_options(const std::vector<std::str
       options.verbose = true;
       continue;
     }
-    if (i + 1 >= args.size()) return fail("unknown option or missing value: " + option);
+    if (!takes_value(option)) return fail("unknown option: " + option);
+    if (i + 1 >= args.size()) return fail("missing value for " + option);
     const std::string& value = args[++i];
     bool valid = true;
     if (option == "--save") {
@@ -89,15 +101,12 @@ std::optional<ReceiverOptions> parse_receiver_options(const std::vector<std::str
     } else if (option == "--delay-ms") {
       valid = parse_int(value, options.fault_settings.delay_ms);
     } else {
-      bool known = false;
       for (const FaultOption& fault_option : FAULT_OPTIONS) {
         if (option != fault_option.name) continue;
-        known = true;
         const auto fault = parse_fault(fault_option.kind, value);
         valid = fault.has_value();
         if (fault) options.faults.add(*fault);
       }
-      if (!known) return fail("unknown option: " + option);
     }
     if (!valid) return fail("invalid value for " + option + ": " + value);
   }
