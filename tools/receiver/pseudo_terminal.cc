@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,6 +55,18 @@ PseudoTerminal::PseudoTerminal() {
   master_ = master;
   slave_ = slave;
   device_path_ = name;
+}
+
+void PseudoTerminal::release_stale_exclusive() {
+#ifdef TIOCGEXCL
+  int exclusive = 0;
+  if (slave_ < 0 || ioctl(slave_, TIOCGEXCL, &exclusive) != 0 || exclusive == 0) return;
+  // The host takes its lock before it marks the line and unmarks it before
+  // it lets the lock go, so a mark without a lock has no live owner.
+  if (flock(slave_, LOCK_EX | LOCK_NB) != 0) return;
+  ioctl(slave_, TIOCNXCL);
+  flock(slave_, LOCK_UN);
+#endif
 }
 
 PseudoTerminal::~PseudoTerminal() {

@@ -20,6 +20,12 @@ class PseudoTerminal {
   int master() const { return master_; }
   const std::string& device_path() const { return device_path_; }
 
+  // A host that marked the line exclusive (TIOCEXCL) and died without
+  // unmarking it would keep every later host out: on a pseudo-terminal the
+  // mark outlives the host. A mark without the advisory lock that a live
+  // host holds is such a leftover and is cleared.
+  void release_stale_exclusive();
+
  private:
   int master_ = -1;
   // Held open so that the line stays up between two host programs: without

@@ -121,6 +121,7 @@ class Receiver {
     std::vector<std::uint8_t> buffer(65536);
 
     while (!signals_.arrived()) {
+      terminal_.release_stale_exclusive();
       Clock::time_point now = Clock::now();
       if (limited && now >= deadline) return;
       send_due_answers(now);
