@@ -127,20 +127,28 @@ if [[ $CHECK_ONLY == 1 ]]; then
 fi
 [[ $STATUS == 0 ]] || exit $STATUS
 
-# Median wall time in seconds of a command, its output going to a file.
-# The shell's own `time` measures the command alone, with no extra process.
-median_time() {
+# Median wall time and median processor time (user + system) in seconds of
+# a command, its output going to a file. The shell's own `time` measures the
+# command alone, with no extra process.
+median_times() {
   local output=$1
   shift
-  local times=() i t
-  TIMEFORMAT=%3R
+  local i t
+  : > "$WORK/times"
+  TIMEFORMAT='%3R %3U %3S'
   for (( i = 0; i < RUNS; ++i )); do
     t=$( { time "$@" > "$output"; } 2>&1 )
-    times+=("$t")
+    echo "$t" >> "$WORK/times"
     # One run is enough for a figure that takes long.
-    if awk -v t="$t" 'BEGIN { exit !(t > 20) }'; then break; fi
+    if awk -v t="${t%% *}" 'BEGIN { exit !(t > 20) }'; then break; fi
   done
-  printf '%s\n' "${times[@]}" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+  awk '
+    function median(v, n,   i, j, x) {
+      for (i = 2; i <= n; ++i) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; --j) v[j + 1] = v[j]; v[j + 1] = x }
+      return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { wall[NR] = $1; cpu[NR] = $2 + $3 }
+    END { print median(wall, NR), median(cpu, NR) }' "$WORK/times"
 }
 
 peak_kib() {
@@ -154,21 +162,23 @@ peak_kib() {
 
 echo
 echo "Timing ($RUNS runs each, median; korvan console output to a file) ..."
-declare -A CONVERT READ PEAK
+declare -A CONVERT CONVERT_CPU READ READ_CPU PEAK
 for name in $GUIDES; do
   "$PLAIN" "$WORK/$name.txt" > /dev/null  # warm the page cache
-  CONVERT[$name]=$(median_time "$WORK/$name.console" "$KORVAN" "$WORK/$name.txt" COM0)
-  READ[$name]=$(median_time "$WORK/$name.read" "$PLAIN" "$WORK/$name.txt")
+  read -r CONVERT[$name] CONVERT_CPU[$name] < <(median_times "$WORK/$name.console" "$KORVAN" "$WORK/$name.txt" COM0)
+  read -r READ[$name] READ_CPU[$name] < <(median_times "$WORK/$name.read" "$PLAIN" "$WORK/$name.txt")
   PEAK[$name]=$(peak_kib "$KORVAN" "$WORK/$name.txt" COM0)
 done
 
 echo
-printf '%-10s %9s %7s %9s %9s %8s %9s %8s\n' guide MB events "korvan s" "MB/s" "read s" "x read" "peak MiB"
+echo "Wall time (cpu = user + system time, less disturbed by other load):"
+printf '%-10s %6s %6s %8s %6s %8s %7s %7s %7s %8s\n' guide MB events "korvan s" MB/s "read s" "x read" "cpu s" "x read" "peak MiB"
 for name in $GUIDES; do
   awk -v name="$name" -v bytes="$(stat_of "$name" bytes)" -v events="$(stat_of "$name" events)" \
-      -v t="${CONVERT[$name]}" -v r="${READ[$name]}" -v peak="${PEAK[$name]}" 'BEGIN {
-    printf "%-10s %9.2f %7d %9.3f %9.1f %8.3f %9.1f %8s\n", name, bytes / 1e6, events, t,
-      (t > 0 ? bytes / 1e6 / t : 0), r, (r > 0 ? t / r : 0),
+      -v t="${CONVERT[$name]}" -v r="${READ[$name]}" -v tc="${CONVERT_CPU[$name]}" \
+      -v rc="${READ_CPU[$name]}" -v peak="${PEAK[$name]}" 'BEGIN {
+    printf "%-10s %6.2f %6d %8.3f %6.1f %8.3f %7.2f %7.3f %7.2f %8s\n", name, bytes / 1e6, events, t,
+      (t > 0 ? bytes / 1e6 / t : 0), r, (r > 0 ? t / r : 0), tc, (rc > 0 ? tc / rc : 0),
       (peak == "n/a" ? "n/a" : sprintf("%.1f", peak / 1024)) }'
 done
 
