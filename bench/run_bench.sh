@@ -46,7 +46,7 @@ find_tool() {
     fi
   done
 }
-KORVAN=$(find_tool src/korvan korvan)
+KORVAN=$(find_tool korvan)
 GEN=$(find_tool bench/korvan-guide-gen korvan-guide-gen)
 PLAIN=$(find_tool bench/korvan-plain-read korvan-plain-read)
 RECEIVER=$(find_tool tools/receiver/korvan-receiver korvan-receiver)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -42,10 +43,7 @@ class PosixSerialPort final : public SerialPort {
       pollfd writable{fd_, POLLOUT, 0};
       if (poll(&writable, 1, WRITE_TIMEOUT_MS) > 0) written = write_once(byte);
     }
-    if (written == 1) {
-      while (tcdrain(fd_) != 0 && errno == EINTR) {
-      }
-    }
+    if (written == 1) wait_until_sent();
   }
 
   std::size_t take_arrived(std::span<std::uint8_t> buffer) override {
@@ -66,6 +64,31 @@ class PosixSerialPort final : public SerialPort {
   void set_exclusive() { exclusive_ = true; }
 
  private:
+  // Returns once the byte has left the transmitter. 8250-type UARTs report
+  // "transmitter empty" in their line status; polling it in short steps
+  // avoids tcdrain's sleeps of whole timer ticks per byte there, which
+  // would make a byte cost milliseconds instead of 87 microseconds. Ports
+  // without that status (USB adapters, pseudo-terminals) use tcdrain.
+  void wait_until_sent() {
+#if defined(TIOCSERGETLSR) && defined(TIOCSER_TEMT)
+    if (line_status_known_) {
+      const timespec step{0, 20000};
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WRITE_TIMEOUT_MS);
+      for (;;) {
+        unsigned int status = 0;
+        if (ioctl(fd_, TIOCSERGETLSR, &status) != 0) {
+          line_status_known_ = false;
+          break;
+        }
+        if ((status & TIOCSER_TEMT) != 0 || std::chrono::steady_clock::now() > deadline) return;
+        nanosleep(&step, nullptr);
+      }
+    }
+#endif
+    while (tcdrain(fd_) != 0 && errno == EINTR) {
+    }
+  }
+
   ssize_t write_once(std::uint8_t byte) {
     ssize_t written;
     do {
@@ -76,6 +99,7 @@ class PosixSerialPort final : public SerialPort {
 
   int fd_;
   bool exclusive_ = false;
+  bool line_status_known_ = true;  // until the port refuses TIOCSERGETLSR
 };
 
 // The group a user must join to use the device; dialout on most systems.
