@@ -110,7 +110,24 @@ int scan_c(std::string_view text, std::string_view pattern, std::uint16_t* value
   return done;
 }
 
+namespace {
+bool two_digits(const unsigned char* p, std::uint16_t* value) {
+  unsigned tens = static_cast<unsigned>(p[0] - '0'), ones = static_cast<unsigned>(p[1] - '0');
+  if (tens > 9 || ones > 9) return false;
+  *value = static_cast<std::uint16_t>(tens * 10 + ones);
+  return true;
+}
+}  // namespace
+
 int scan_air_time(std::string_view text, std::uint16_t* values) {
+  // Nearly every item reads "dd.mm./hh:mm" with nothing a number could take
+  // behind it; those need no general reading.
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  if (text.size() >= 12 && t[2] == '.' && t[5] == '.' && t[6] == '/' && t[9] == ':' &&
+      (text.size() == 12 || static_cast<unsigned>(t[12] - '0') > 9) && two_digits(t, &values[0]) &&
+      two_digits(t + 3, &values[1]) && two_digits(t + 7, &values[2]) && two_digits(t + 10, &values[3])) {
+    return 4;
+  }
   // Each number and the literal bytes that must follow it.
   static constexpr std::string_view kSeparators[4] = {".", "./", ":", ""};
   const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());

@@ -81,7 +81,14 @@ TEST(CScan, AirTimeReaderEqualsThePattern) {
     std::string text;
     int length = static_cast<int>(rng() % 20);
     for (int k = 0; k < length; ++k) text += alphabet[rng() % alphabet.size()];
-    if (i % 3 == 0) text = "13.10./20:15" + text;
+    if (i % 2 == 0) {
+      // The usual shape, now and then with a byte out of place.
+      std::string item = "13.10./20:15";
+      for (char& c : item) {
+        if (rng() % 8 == 0) c = alphabet[rng() % alphabet.size()];
+      }
+      text = item + text;
+    }
     std::uint16_t a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
     int count = scan_c(text, "%hd.%hd./%hd:%hd", a);
     ASSERT_EQ(scan_air_time(text, b), count) << text;

@@ -18,21 +18,19 @@ inline constexpr std::int32_t DESCRIPTION_LIMIT = 2097088;
 
 // One broadcast of one programme on one channel. A plain aggregate, so that
 // the event list is allocated without touching its memory; `EventEntry{}`
-// is all zeros. Wider fields come first to keep the entry at 32 bytes.
+// is all zeros. Wider fields come first to keep the entry at 28 bytes.
 struct EventEntry {
   std::int32_t network_group_size;
   std::int32_t service_group_size;
   std::int32_t day_group_size;
   std::int32_t title_offset;  // from the start of the title pool
+  std::uint16_t day_number;
+  std::uint16_t service_id;
   std::uint16_t transport_stream_id;
   std::uint16_t original_network_id;
-  std::uint16_t service_id;
-  std::uint16_t day_number;
   std::uint8_t hour;    // plain number, not BCD
   std::uint8_t minute;  // plain number; bit 7 is carried, not sorted
   std::uint8_t av_flags;
-  // The entry's place before the last sort: keeps equal events in order.
-  std::uint32_t sequence;
 };
 
 // Every byte of the stores is written before it is read, so they are not

@@ -1,6 +1,7 @@
 #include "image/event_order.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace korvan {
 
@@ -24,30 +25,53 @@ int compare_events(const EventEntry& a, const EventEntry& b) {
 namespace {
 
 // The seven keys of compare_events packed into two numbers, with the
-// entry's place last so that equal events keep their order.
-constexpr int kSequenceBits = 17;
-static_assert(MAX_EVENTS < (1 << kSequenceBits));
+// entry's position last so that equal events keep their stored order.
+struct SortKey {
+  std::uint64_t ids;   // network, transport stream, service, day
+  std::uint64_t rest;  // hour, minute (7 bits), title offset, position
+};
+constexpr int kPositionBits = 17;
+static_assert(MAX_EVENTS < (1 << kPositionBits));
+constexpr std::uint64_t kPositionMask = (std::uint64_t{1} << kPositionBits) - 1;
 
-std::uint64_t ids_key(const EventEntry& e) {
-  return (static_cast<std::uint64_t>(e.original_network_id) << 48) |
-         (static_cast<std::uint64_t>(e.transport_stream_id) << 32) |
-         (static_cast<std::uint64_t>(e.service_id) << 16) | e.day_number;
-}
-
-std::uint64_t time_key(const EventEntry& e) {
-  return (static_cast<std::uint64_t>(e.hour) << 56) | (static_cast<std::uint64_t>(e.minute & 0x7F) << 49) |
-         (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.title_offset)) << kSequenceBits) |
-         e.sequence;
+SortKey sort_key(const EventEntry& e, std::int32_t position) {
+  std::uint64_t ids = (static_cast<std::uint64_t>(e.original_network_id) << 48) |
+                      (static_cast<std::uint64_t>(e.transport_stream_id) << 32) |
+                      (static_cast<std::uint64_t>(e.service_id) << 16) | e.day_number;
+  std::uint64_t rest = (static_cast<std::uint64_t>(e.hour) << 56) |
+                       (static_cast<std::uint64_t>(e.minute & 0x7F) << 49) |
+                       (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.title_offset)) << kPositionBits) |
+                       static_cast<std::uint64_t>(position);
+  return SortKey{ids, rest};
 }
 
 }  // namespace
 
 void sort_events(EventEntry* events, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) events[i].sequence = static_cast<std::uint32_t>(i);
-  std::sort(events, events + count, [](const EventEntry& a, const EventEntry& b) {
-    std::uint64_t ia = ids_key(a), ib = ids_key(b);
-    return ia != ib ? ia < ib : time_key(a) < time_key(b);
+  std::vector<SortKey> keys(static_cast<size_t>(count));
+  for (std::int32_t i = 0; i < count; ++i) keys[static_cast<size_t>(i)] = sort_key(events[i], i);
+  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+    return a.ids != b.ids ? a.ids < b.ids : a.rest < b.rest;
   });
+  // Entry i takes the entry from position source(i); walk each cycle of
+  // that permutation once, marking the visited places.
+  auto source = [&keys](std::int32_t i) {
+    return static_cast<std::int32_t>(keys[static_cast<size_t>(i)].rest & kPositionMask);
+  };
+  for (auto& key : keys) key.ids = 0;
+  for (std::int32_t start = 0; start < count; ++start) {
+    if (keys[static_cast<size_t>(start)].ids != 0) continue;
+    EventEntry first = events[start];
+    std::int32_t i = start;
+    for (;;) {
+      keys[static_cast<size_t>(i)].ids = 1;
+      std::int32_t from = source(i);
+      if (from == start) break;
+      events[i] = events[from];
+      i = from;
+    }
+    events[i] = first;
+  }
 }
 
 namespace {
