@@ -139,7 +139,7 @@ int Conversion::read_description() {
 }
 
 std::int32_t Conversion::find_repeat(const TitleKey& key) const {
-  const std::uint8_t* pool = stores_.title_pool.get();
+  const std::uint8_t* pool = stores_.title_pool;
   if (algorithms_ == Algorithms::fast) return repeats_.find(key, pool);
   for (std::int32_t i = 0; i < stores_.event_count; ++i) {
     std::int32_t offset = stores_.events[i].title_offset;
@@ -150,8 +150,8 @@ std::int32_t Conversion::find_repeat(const TitleKey& key) const {
 
 std::int32_t Conversion::exact_index_size() {
   if (algorithms_ == Algorithms::fast) return groups_.index_size(stores_.event_count);
-  sort_events(stores_.events.get(), stores_.event_count);
-  return compute_index_size(stores_.events.get(), stores_.event_count);
+  sort_events(stores_.events, stores_.event_count, stores_.sort_keys);
+  return compute_index_size(stores_.events, stores_.event_count);
 }
 
 std::int32_t Conversion::collect_events(std::int32_t title_offset) {
@@ -170,7 +170,7 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
   const int today_key = today_.month * 32 + today_.day;
   std::int32_t made = 0;
   bool overflow = false;
-  EventEntry* next = stores_.events.get() + stores_.event_count;
+  EventEntry* next = stores_.events + stores_.event_count;
   for_each_air_time(text, [&](const AirTime& item) {
     int month = item.month;
     if (today_.month == 12 && month == 1) month = 13;
@@ -222,7 +222,7 @@ int Conversion::commit_programme() {
   const std::int32_t made = collect_events(title_offset);
   if (made < 0) return 0;
   if (made > 0) {
-    EventEntry* added = stores_.events.get() + stores_.event_count;
+    EventEntry* added = stores_.events + stores_.event_count;
     // A group body beyond 65535 words cannot be expressed in the index:
     // treat it as the end of the capacity.
     if (!groups_.fits(added, made, day_scratch_.get())) return 0;
@@ -231,7 +231,7 @@ int Conversion::commit_programme() {
   }
   if (is_repeat || made == 0) return 1;
 
-  std::uint8_t* record = stores_.title_pool.get() + stores_.title_pool_length;
+  std::uint8_t* record = stores_.title_pool + stores_.title_pool_length;
   encode_title_record(key, record);
   repeats_.insert(key, title_offset);
   stores_.title_pool_length += title_record_length(key);
@@ -240,7 +240,7 @@ int Conversion::commit_programme() {
   const int length = description_record_length(p.description.size());
   if (length > 6 && stores_.description_pool_length + length < DESCRIPTION_LIMIT) {
     encode_description_record(p.description, title_offset,
-                              stores_.description_pool.get() + stores_.description_pool_length);
+                              stores_.description_pool + stores_.description_pool_length);
     stores_.description_pool_length += length;
   }
   return 1;

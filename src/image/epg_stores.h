@@ -4,7 +4,9 @@
 // allocated once when a conversion context is built and never grow.
 
 #include <cstdint>
-#include <memory>
+#include <cstddef>
+
+#include "common/store_memory.h"
 
 namespace korvan {
 
@@ -33,19 +35,35 @@ struct EventEntry {
   std::uint8_t av_flags;
 };
 
-// Every byte of the stores is written before it is read, so they are not
-// cleared: a small guide touches only the memory it uses.
-struct EpgStores {
-  EpgStores()
-      : events(std::make_unique_for_overwrite<EventEntry[]>(MAX_EVENTS)),
-        title_pool(std::make_unique_for_overwrite<std::uint8_t[]>(TITLE_POOL_SIZE)),
-        description_pool(std::make_unique_for_overwrite<std::uint8_t[]>(DESCRIPTION_POOL_SIZE)) {}
+// The sort keys of all events (see event_order.h), kept with the stores.
+struct SortKey {
+  std::uint64_t ids;   // network, transport stream, service, day
+  std::uint64_t rest;  // hour, minute (7 bits), title offset, position
+};
 
-  std::unique_ptr<EventEntry[]> events;
+// Every byte of the stores is written before it is read; the memory comes
+// from the system untouched, so a small guide uses only what it fills.
+class EpgStores {
+ public:
+  EpgStores()
+      : memory_(kEventsBytes + kSortKeysBytes + TITLE_POOL_SIZE + DESCRIPTION_POOL_SIZE),
+        events(static_cast<EventEntry*>(memory_.data())),
+        sort_keys(reinterpret_cast<SortKey*>(static_cast<std::uint8_t*>(memory_.data()) + kEventsBytes)),
+        title_pool(static_cast<std::uint8_t*>(memory_.data()) + kEventsBytes + kSortKeysBytes),
+        description_pool(title_pool + TITLE_POOL_SIZE) {}
+
+ private:
+  static constexpr std::size_t kEventsBytes = (sizeof(EventEntry) * MAX_EVENTS + 63) / 64 * 64;
+  static constexpr std::size_t kSortKeysBytes = sizeof(SortKey) * MAX_EVENTS;
+  StoreMemory memory_;
+
+ public:
+  EventEntry* const events;
+  SortKey* const sort_keys;  // room for MAX_EVENTS keys
   std::int32_t event_count = 0;
-  std::unique_ptr<std::uint8_t[]> title_pool;
+  std::uint8_t* const title_pool;
   std::int32_t title_pool_length = 0;
-  std::unique_ptr<std::uint8_t[]> description_pool;
+  std::uint8_t* const description_pool;
   std::int32_t description_pool_length = 0;
   std::int32_t repeat_count = 0;
 };

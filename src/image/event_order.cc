@@ -26,10 +26,6 @@ namespace {
 
 // The seven keys of compare_events packed into two numbers, with the
 // entry's position last so that equal events keep their stored order.
-struct SortKey {
-  std::uint64_t ids;   // network, transport stream, service, day
-  std::uint64_t rest;  // hour, minute (7 bits), title offset, position
-};
 constexpr int kPositionBits = 17;
 static_assert(MAX_EVENTS < (1 << kPositionBits));
 constexpr std::uint64_t kPositionMask = (std::uint64_t{1} << kPositionBits) - 1;
@@ -49,22 +45,24 @@ SortKey sort_key(const EventEntry& e, std::int32_t position) {
 
 void sort_events(EventEntry* events, std::int32_t count) {
   std::vector<SortKey> keys(static_cast<size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) keys[static_cast<size_t>(i)] = sort_key(events[i], i);
-  std::sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+  sort_events(events, count, keys.data());
+}
+
+void sort_events(EventEntry* events, std::int32_t count, SortKey* keys) {
+  for (std::int32_t i = 0; i < count; ++i) keys[i] = sort_key(events[i], i);
+  std::sort(keys, keys + count, [](const SortKey& a, const SortKey& b) {
     return a.ids != b.ids ? a.ids < b.ids : a.rest < b.rest;
   });
   // Entry i takes the entry from position source(i); walk each cycle of
   // that permutation once, marking the visited places.
-  auto source = [&keys](std::int32_t i) {
-    return static_cast<std::int32_t>(keys[static_cast<size_t>(i)].rest & kPositionMask);
-  };
-  for (auto& key : keys) key.ids = 0;
+  auto source = [keys](std::int32_t i) { return static_cast<std::int32_t>(keys[i].rest & kPositionMask); };
+  for (std::int32_t i = 0; i < count; ++i) keys[i].ids = 0;
   for (std::int32_t start = 0; start < count; ++start) {
-    if (keys[static_cast<size_t>(start)].ids != 0) continue;
+    if (keys[start].ids != 0) continue;
     EventEntry first = events[start];
     std::int32_t i = start;
     for (;;) {
-      keys[static_cast<size_t>(i)].ids = 1;
+      keys[i].ids = 1;
       std::int32_t from = source(i);
       if (from == start) break;
       events[i] = events[from];

@@ -55,13 +55,13 @@ void relocate_descriptions(std::uint8_t* pool, std::int32_t length, std::int32_t
 
 ComposedImage compose_image(EpgStores& stores) {
   ComposedImage image;
-  sort_events(stores.events.get(), stores.event_count);
-  image.index_size = compute_index_size(stores.events.get(), stores.event_count);
+  sort_events(stores.events, stores.event_count, stores.sort_keys);
+  image.index_size = compute_index_size(stores.events, stores.event_count);
   image.title_block_size = stores.title_pool_length;
 
-  std::uint8_t* pool = stores.title_pool.get();
+  std::uint8_t* pool = stores.title_pool;
   std::memmove(pool + image.index_size, pool, static_cast<size_t>(image.title_block_size));
-  write_index(stores.events.get(), stores.event_count, image.index_size, pool);
+  write_index(stores.events, stores.event_count, image.index_size, pool);
 
   std::int32_t end = image.index_size + image.title_block_size;
   std::int32_t first_part_size = end + 2;
@@ -69,7 +69,7 @@ ComposedImage compose_image(EpgStores& stores) {
   std::memset(pool + end, 0, static_cast<size_t>(first_part_size - end));
   image.first_part_size = first_part_size;
 
-  std::uint8_t* descriptions = stores.description_pool.get();
+  std::uint8_t* descriptions = stores.description_pool;
   image.description_size = stores.description_pool_length;
   relocate_descriptions(descriptions, image.description_size, image.index_size);
   std::memset(descriptions + image.description_size, 0, 4);

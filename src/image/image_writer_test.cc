@@ -19,7 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Stores with the given title records and events (title offsets already set).
 void add_title(EpgStores& stores, const TitleKey& key) {
-  encode_title_record(key, stores.title_pool.get() + stores.title_pool_length);
+  encode_title_record(key, stores.title_pool + stores.title_pool_length);
   stores.title_pool_length += title_record_length(key);
 }
 
@@ -75,10 +75,10 @@ TEST(ComposeImage, MovesTitlesAndRelocatesDescriptions) {
                 20, 15, offsets.back());
       std::string text = "Beschreibung " + std::to_string(t);
       encode_description_record(text, offsets.back(),
-                                stores.description_pool.get() + stores.description_pool_length);
+                                stores.description_pool + stores.description_pool_length);
       stores.description_pool_length += description_record_length(text.size());
     }
-    Bytes titles_before(stores.title_pool.get(), stores.title_pool.get() + stores.title_pool_length);
+    Bytes titles_before(stores.title_pool, stores.title_pool + stores.title_pool_length);
     std::int32_t description_length = stores.description_pool_length;
 
     ComposedImage image = compose_image(stores);
