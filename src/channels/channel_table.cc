@@ -91,15 +91,17 @@ unsigned char fold_ascii(unsigned char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (fold_ascii(static_cast<unsigned char>(a[i])) != fold_ascii(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
+// Writes `text` with A-Z in lower case to `out` (room for text.size()).
+std::string_view fold_ascii(std::string_view text, char* out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    out[i] = static_cast<char>(fold_ascii(static_cast<unsigned char>(text[i])));
   }
-  return true;
+  return std::string_view(out, text.size());
 }
+
+// Channel names in lookups are at most this long (a TVgenial channel
+// field of 254 bytes and ": "); longer names are looked up all the same.
+constexpr size_t kShortName = 256;
 
 }  // namespace
 
@@ -146,6 +148,12 @@ void ChannelTable::load_sender_text(std::string_view text) {
 }
 
 void ChannelTable::rebuild_index() {
+  channel_rows_by_folded_name_.clear();
+  for (int r = kFirstChannelRow; r < size(); ++r) {
+    std::string folded = rows_[static_cast<size_t>(r)].name;
+    fold_ascii(folded, folded.data());
+    channel_rows_by_folded_name_.emplace(std::move(folded), r);  // keeps the first row of a name
+  }
   for (auto& list : rows_by_first_byte_) list.clear();
   for (int r = 0; r < size(); ++r) {
     const std::string& name = rows_[static_cast<size_t>(r)].name;
@@ -172,10 +180,17 @@ int ChannelTable::find_line_key(std::string_view line) const {
 }
 
 int ChannelTable::find_channel_by_name(std::string_view name) const {
-  for (int r = kFirstChannelRow; r < size(); ++r) {
-    if (equal_ignoring_ascii_case(rows_[static_cast<size_t>(r)].name, name)) return r;
+  char small[kShortName];
+  std::string large;
+  std::string_view folded;
+  if (name.size() <= kShortName) {
+    folded = fold_ascii(name, small);
+  } else {
+    large.assign(name);
+    folded = fold_ascii(name, large.data());
   }
-  return 0;
+  auto found = channel_rows_by_folded_name_.find(folded);
+  return found == channel_rows_by_folded_name_.end() ? 0 : found->second;
 }
 
 }  // namespace korvan

@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace korvan {
@@ -59,6 +61,14 @@ class ChannelTable {
   // order: rows whose name starts with that byte and rows with an empty
   // name. Keeps the per-line classification independent of the table size.
   std::array<std::vector<int>, 256> rows_by_first_byte_;
+
+  // Channel rows by their name with A-Z folded to lower case: the first
+  // such row for every folded name.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> channel_rows_by_folded_name_;
 };
 
 }  // namespace korvan

@@ -19,6 +19,21 @@ constexpr std::int32_t kCapacityReserve = 33;
 // more than one byte of its line.
 constexpr std::size_t kMaxEventsPerProgramme = kGuideLinePiece;
 
+// Writes `value` in decimal as printf's %hd does; returns the end.
+char* put_decimal(char* out, std::int16_t value) {
+  int v = value;
+  if (v < 0) *out++ = '-';
+  unsigned magnitude = static_cast<unsigned>(v < 0 ? -v : v);
+  char digits[8];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -158,9 +173,16 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
   std::string_view text;
   char tvgenial_item[64];
   if (tvgenial_mode_) {
-    int n = std::snprintf(tvgenial_item, sizeof tvgenial_item, "%hd.%hd./%hd:%hd", tvgenial_.header_day,
-                          tvgenial_.header_month, tvgenial_.start_hour, tvgenial_.start_minute);
-    text = std::string_view(tvgenial_item, static_cast<size_t>(n));
+    // A list of one item, "%hd.%hd./%hd:%hd" of the header date and start.
+    char* end = put_decimal(tvgenial_item, tvgenial_.header_day);
+    *end++ = '.';
+    end = put_decimal(end, tvgenial_.header_month);
+    *end++ = '.';
+    *end++ = '/';
+    end = put_decimal(end, tvgenial_.start_hour);
+    *end++ = ':';
+    end = put_decimal(end, tvgenial_.start_minute);
+    text = std::string_view(tvgenial_item, static_cast<size_t>(end - tvgenial_item));
   } else {
     const std::string& name = table_.row(channel_row_).name;
     text = std::string_view(channel_line_).substr(std::min(name.size(), channel_line_.size()));
