@@ -1,6 +1,5 @@
 #include "guide/tvgenial_lines.h"
 
-#include <array>
 
 #include "common/c_scan.h"
 #include "image/byte_layout.h"
@@ -99,38 +98,15 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
   return true;
 }
 
-namespace {
-
-// The genre of a description: the first name of the table, in table order,
-// that occurs anywhere in it. One pass over the text finds every name at
-// once; only bytes that begin some name are looked at closer.
-std::uint8_t genre_of(std::string_view text) {
-  static const auto kBeginsAName = [] {
-    std::array<bool, 256> begins{};
-    for (size_t p = kFirstSearchedGenre; p < std::size(kTvgenialGenres); ++p) {
-      begins[static_cast<unsigned char>(kTvgenialGenres[p][0])] = true;
-    }
-    return begins;
-  }();
-  size_t best = std::size(kTvgenialGenres);
-  for (size_t i = 0; i < text.size() && best > kFirstSearchedGenre; ++i) {
-    if (!kBeginsAName[static_cast<unsigned char>(text[i])]) continue;
-    std::string_view rest = text.substr(i);
-    for (size_t p = kFirstSearchedGenre; p < best; ++p) {
-      if (rest.starts_with(kTvgenialGenres[p])) {
-        best = p;
-        break;
-      }
-    }
-  }
-  return best == std::size(kTvgenialGenres) ? 0 : static_cast<std::uint8_t>(best - 1);
-}
-
-}  // namespace
-
 void split_tvgenial_description(ProgrammeState& programme) {
   std::string& description = programme.description;
-  programme.genre = genre_of(description);
+  programme.genre = 0;
+  for (size_t position = kFirstSearchedGenre; position < std::size(kTvgenialGenres); ++position) {
+    if (contains(description, kTvgenialGenres[position])) {
+      programme.genre = static_cast<std::uint8_t>(position - 1);
+      break;
+    }
+  }
   programme.subtitle.assign(description, 0, std::min(description.size(), kSubtitleHead));
   if (description.size() < kShortDescription) {
     description.clear();
