@@ -149,6 +149,17 @@ int scan_air_time(std::string_view text, std::uint16_t* values) {
   return 4;
 }
 
+int scan_time_span(std::string_view text, std::uint16_t* values) {
+  // Nearly every programme line starts "hh:mm - hh:mm" with no digit behind.
+  const auto* t = reinterpret_cast<const unsigned char*>(text.data());
+  if (text.size() >= 13 && t[2] == ':' && t[5] == ' ' && t[6] == '-' && t[7] == ' ' && t[10] == ':' &&
+      (text.size() == 13 || static_cast<unsigned>(t[13] - '0') > 9) && two_digits(t, &values[0]) &&
+      two_digits(t + 3, &values[1]) && two_digits(t + 8, &values[2]) && two_digits(t + 11, &values[3])) {
+    return 4;
+  }
+  return scan_c(text, "%hd:%hd - %hd:%hd", values);
+}
+
 std::int16_t atoi_16(std::string_view text) {
   std::uint16_t value = 0;
   if (scan_c(text, "%hd", &value) != 1) return 0;

@@ -30,6 +30,10 @@ int scan_c(std::string_view text, std::string_view pattern, std::uint16_t* value
 // air time, without interpreting a pattern: it runs once per air time.
 int scan_air_time(std::string_view text, std::uint16_t* values);
 
+// The same as scan_c(text, "%hd:%hd - %hd:%hd", values), the start and end
+// of a TVgenial programme line.
+int scan_time_span(std::string_view text, std::uint16_t* values);
+
 // C's atoi as glibc computes it (strtol, then the low bits), cut to 16 bits.
 std::int16_t atoi_16(std::string_view text);
 

@@ -96,6 +96,26 @@ TEST(CScan, AirTimeReaderEqualsThePattern) {
   }
 }
 
+TEST(CScan, TimeSpanReaderEqualsThePattern) {
+  std::mt19937 rng(12);
+  const std::string alphabet = "0123456789 :-+\tx";
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int k = 0, n = static_cast<int>(rng() % 8); k < n; ++k) text += alphabet[rng() % alphabet.size()];
+    if (i % 2 == 0) {
+      std::string item = "20:15 - 22:00";
+      for (char& c : item) {
+        if (rng() % 8 == 0) c = alphabet[rng() % alphabet.size()];
+      }
+      text = item + text;
+    }
+    std::uint16_t a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+    int count = scan_c(text, "%hd:%hd - %hd:%hd", a);
+    ASSERT_EQ(scan_time_span(text, b), count) << text;
+    for (int k = 0; k < count; ++k) EXPECT_EQ(a[k], b[k]) << text;
+  }
+}
+
 TEST(CScan, Atoi16) {
   EXPECT_EQ(atoi_16("2"), 2);
   EXPECT_EQ(atoi_16("12abc"), 12);

@@ -47,7 +47,7 @@ bool parse_date_header(std::string_view line, TvgenialState& state) {
 
 bool split_programme_line(std::string_view line, ProgrammeLine* parts) {
   std::uint16_t times[4] = {0, 0, 0, 0};
-  if (scan_c(line, "%hd:%hd - %hd:%hd", times) != 4) return false;
+  if (scan_time_span(line, times) != 4) return false;
   size_t first_tab = line.size() > kFirstTabOffset ? line.find('\t', kFirstTabOffset) : std::string_view::npos;
   if (first_tab == std::string_view::npos) return false;
   size_t field_start = first_tab + 1;
