@@ -74,45 +74,35 @@ TEST(CScan, MatchesSscanfOnRandomText) {
   }
 }
 
-TEST(CScan, AirTimeReaderEqualsThePattern) {
+// The direct readers of the two hot patterns must equal the general one,
+// for the usual shape, shapes with a byte out of place, and other text.
+TEST(CScan, DirectReadersEqualThePattern) {
+  struct {
+    const char* pattern;
+    int (*reader)(std::string_view, std::uint16_t*);
+    std::string usual;
+    std::string alphabet;
+  } readers[] = {
+      {"%hd.%hd./%hd:%hd", scan_air_time, "13.10./20:15", "0123456789 .:/-+\tx"},
+      {"%hd:%hd - %hd:%hd", scan_time_span, "20:15 - 22:00", "0123456789 :-+\tx"},
+  };
   std::mt19937 rng(11);
-  const std::string alphabet = "0123456789 .:/-+\tx";
-  for (int i = 0; i < 20000; ++i) {
-    std::string text;
-    int length = static_cast<int>(rng() % 20);
-    for (int k = 0; k < length; ++k) text += alphabet[rng() % alphabet.size()];
-    if (i % 2 == 0) {
-      // The usual shape, now and then with a byte out of place.
-      std::string item = "13.10./20:15";
-      for (char& c : item) {
-        if (rng() % 8 == 0) c = alphabet[rng() % alphabet.size()];
+  for (const auto& r : readers) {
+    for (int i = 0; i < 20000; ++i) {
+      std::string text;
+      for (int k = 0, n = static_cast<int>(rng() % 12); k < n; ++k) text += r.alphabet[rng() % r.alphabet.size()];
+      if (i % 2 == 0) {
+        std::string item = r.usual;
+        for (char& c : item) {
+          if (rng() % 8 == 0) c = r.alphabet[rng() % r.alphabet.size()];
+        }
+        text = item + text;
       }
-      text = item + text;
+      std::uint16_t a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
+      int count = scan_c(text, r.pattern, a);
+      ASSERT_EQ(r.reader(text, b), count) << text;
+      for (int k = 0; k < count; ++k) EXPECT_EQ(a[k], b[k]) << text;
     }
-    std::uint16_t a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
-    int count = scan_c(text, "%hd.%hd./%hd:%hd", a);
-    ASSERT_EQ(scan_air_time(text, b), count) << text;
-    for (int k = 0; k < count; ++k) EXPECT_EQ(a[k], b[k]) << text;
-  }
-}
-
-TEST(CScan, TimeSpanReaderEqualsThePattern) {
-  std::mt19937 rng(12);
-  const std::string alphabet = "0123456789 :-+\tx";
-  for (int i = 0; i < 20000; ++i) {
-    std::string text;
-    for (int k = 0, n = static_cast<int>(rng() % 8); k < n; ++k) text += alphabet[rng() % alphabet.size()];
-    if (i % 2 == 0) {
-      std::string item = "20:15 - 22:00";
-      for (char& c : item) {
-        if (rng() % 8 == 0) c = alphabet[rng() % alphabet.size()];
-      }
-      text = item + text;
-    }
-    std::uint16_t a[4] = {0, 0, 0, 0}, b[4] = {0, 0, 0, 0};
-    int count = scan_c(text, "%hd:%hd - %hd:%hd", a);
-    ASSERT_EQ(scan_time_span(text, b), count) << text;
-    for (int k = 0; k < count; ++k) EXPECT_EQ(a[k], b[k]) << text;
   }
 }
 
