@@ -96,7 +96,8 @@ bool Conversion::read_guide(LineReader& reader) {
     std::string_view line = trim_line_end(raw);
     if (line.empty()) continue;
     if (line_number == 1 && line.starts_with(kTvgenialMarker)) tvgenial_mode_ = true;
-    go_on = handle_line(table_.find_line_key(line), line) != 0;
+    // TVgenial lines are not classified by the table.
+    go_on = handle_line(tvgenial_mode_ ? -1 : table_.find_line_key(line), line) != 0;
   }
   current_ = nullptr;
   return go_on;
