@@ -52,9 +52,6 @@ Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& c
 
 std::int32_t Conversion::convert_guides(const std::string& first_path, const std::string& second_path,
                                         const ImagePaths& paths) {
-  stores_.title_pool_length = 0;
-  stores_.event_count = 0;
-  stores_.repeat_count = 0;
   File file(std::fopen(first_path.c_str(), "r"));
   if (!file) {
     console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", first_path.c_str());
