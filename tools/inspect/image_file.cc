@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 namespace korvan::inspect {
@@ -29,6 +30,12 @@ struct FileCloser {
 
 ImageFile read_image_file(const std::string& path, std::uint64_t limit) {
   ImageFile result;
+  // Windows refuses to open a folder with EACCES, as if it lacked permission.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) {
+    result.error = reason(EISDIR);
+    return result;
+  }
   errno = 0;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
   if (!file) {

@@ -53,7 +53,11 @@ std::string channel_names(const ChannelTable& channels, const NetworkGroup& netw
 
 constexpr std::string_view kDetailIndent = "           ";
 
-std::string two_digits(int value) { return (value < 10 ? "0" : "") + std::to_string(value); }
+std::string two_digits(int value) {
+  std::string text = std::to_string(value);
+  if (value < 10) text.insert(text.begin(), '0');
+  return text;
+}
 
 // The lines of one programme as UTF-8, converted once however many events
 // share its title record.
