@@ -9,7 +9,14 @@
 namespace korvan {
 namespace {
 
-// The C library of the build machine is the reference: glibc's sscanf.
+// glibc's sscanf is the reference; other C libraries keep other bits of an
+// overflowing number, so the comparison runs only against glibc.
+#if defined(__GLIBC__)
+constexpr bool kGlibcReference = true;
+#else
+constexpr bool kGlibcReference = false;
+#endif
+
 void expect_same_as_sscanf(const std::string& text, const char* pattern) {
   short ref[4] = {0, 0, 0, 0};
   int ref_count = std::sscanf(text.c_str(), pattern, &ref[0], &ref[1], &ref[2], &ref[3]);
@@ -22,6 +29,7 @@ void expect_same_as_sscanf(const std::string& text, const char* pattern) {
 }
 
 TEST(CScan, MatchesSscanfOnTable) {
+  if (!kGlibcReference) GTEST_SKIP() << "the reference is glibc's sscanf";
   const char* air = "%hd.%hd./%hd:%hd";
   const char* times = "%hd:%hd - %hd:%hd";
   const char* triple = "%hu,%hu,%hu";
@@ -63,6 +71,7 @@ TEST(CScan, MatchesSscanfOnTable) {
 }
 
 TEST(CScan, MatchesSscanfOnRandomText) {
+  if (!kGlibcReference) GTEST_SKIP() << "the reference is glibc's sscanf";
   std::mt19937 rng(7);
   const std::string alphabet = "0123456789 .:/-+\t\nx";
   const char* patterns[] = {"%hd.%hd./%hd:%hd", "%hd:%hd - %hd:%hd", "%hu,%hu,%hu", "%hd.%hd."};
