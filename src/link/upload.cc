@@ -128,6 +128,12 @@ UploadOutcome upload_image(const std::string& path, std::int16_t port_number,
   BlockUploader uploader(link, file.get(), console);
   if (!uploader.write_pass()) return {};
   const bool verified = uploader.verify_pass();
+  // A read error ends a pass like the end of the file would; the copy in
+  // the receiver is then incomplete, whatever the checks said.
+  if (std::ferror(file.get())) {
+    console.print("\n Fehler: Datei '%s' kann nicht gelesen werden!\n", path.c_str());
+    return {size, false};
+  }
   return {size, verified};
 }
 
