@@ -44,7 +44,7 @@ TEST(KorvanProcess, ConvertsTheWorkedExample) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, kBanner + "\n  Dateien: mguide.txt \n" + kNachtzugSummary);
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
-  expect_valid_image(dir.file("filminfo.bin"));
+  EXPECT_TRUE(sound_image(dir.file("filminfo.bin")));
 }
 
 TEST(KorvanProcess, PortArguments) {
@@ -160,7 +160,7 @@ TEST(KorvanProcess, TwoFilesOfBothFormats) {
                        "\rErgebnis der Konvertierung:          \n"
                        "  2 Startzeiten: 2 Filme + 0 Wiederholungen\n  54+44+20=118 Bytes\n");
   std::string image = dir.read("filminfo.bin");
-  expect_valid_image(dir.file("filminfo.bin"));
+  EXPECT_TRUE(sound_image(dir.file("filminfo.bin")));
   ASSERT_EQ(image.size(), 112u + 20u);
   // Index: network 1/1079 (ZDF) before 1/1101 (ARD).
   EXPECT_EQ(image.substr(12, 6), std::string("\x00\x01\x04\x37\x00\x07", 6));

@@ -3,13 +3,14 @@
 // image layout, so that every image a whole-process test produces is also
 // checked against every rule of the format.
 
-#include <source_location>
+#include <gtest/gtest.h>
+
 #include <string>
 
 namespace korvan::testing {
 
-// Adds a test failure, at the caller's line, with the inspector's verdict
-// when the file at `path` is not a sound image.
-void expect_valid_image(const std::string& path, std::source_location where = std::source_location::current());
+// Success when the file at `path` is a sound image; otherwise a failure
+// with the inspector's verdict. Use as EXPECT_TRUE(sound_image(path)).
+::testing::AssertionResult sound_image(const std::string& path);
 
 }  // namespace korvan::testing

@@ -252,7 +252,7 @@ std::string random_guide(std::mt19937& rng, int programmes, int max_items, bool 
                             "wdr",  "PREMIERE 1",  "MTV",     "13TH STREET", "Kabel1", "HEIMATKANAL",
                             "1extra", "PREMIERE KRIMI", "Sonnenklar TV", "PREMIERE SPORT 1"};
   const int channel_count = static_cast<int>(std::size(channels));
-  const char* genres[] = {"Drama", "Western", "Kom\xF6" "die", "Krimi", "Unbekannt", " - "};
+  const char* genres[] = {"Drama", "Western", "Kom\366die", "Krimi", "Unbekannt", " - "};
   std::string text = tvgenial ? "TVgenial Export\n" : "";
   for (int i = 0; i < programmes; ++i) {
     std::string title = "Film " + std::to_string(pick(programmes / 3 + 1));
