@@ -50,6 +50,7 @@ KORVAN=$(find_tool korvan)
 GEN=$(find_tool bench/korvan-guide-gen korvan-guide-gen)
 PLAIN=$(find_tool bench/korvan-plain-read korvan-plain-read)
 RECEIVER=$(find_tool tools/receiver/korvan-receiver korvan-receiver)
+INSPECT=$(find_tool tools/inspect/korvan-inspect korvan-inspect)
 for tool in KORVAN GEN PLAIN; do
   if [[ -z "${!tool}" ]]; then
     echo "run_bench: no $tool executable in $BUILD (build korvan, korvan-guide-gen, korvan-plain-read)" >&2
@@ -97,6 +98,9 @@ verify() {
   expected="$(stat_of "$name" events) $(stat_of "$name" repeats) $(stat_of "$name" index_size) $(stat_of "$name" title_bytes)"
   if [[ "$summary" != "$expected" || ! -s filminfo.bin ]]; then
     echo "MISMATCH $name: korvan (events repeats index titles) = $summary, generator predicts $expected" >&2
+    STATUS=1
+  elif [[ -n "$INSPECT" ]] && ! "$INSPECT" --check filminfo.bin >"$WORK/$name.inspect"; then
+    echo "UNSOUND $name: $(cat "$WORK/$name.inspect")" >&2
     STATUS=1
   else
     printf '  %-10s %9s bytes  %6s events  %6s repeats  index %6s + titles %6s bytes: as predicted\n' \
