@@ -211,6 +211,15 @@ TEST(Conversion, TvgenialExample) {
   EXPECT_EQ(r.image, expected);
 }
 
+// The air time is the text "%hd.%hd./%hd:%hd" read as a list: a negative
+// start hour keeps its sign, and its hyphen then ends the list.
+TEST(Conversion, TvgenialNegativeStartTime) {
+  Converted r = convert({"TVgenial Export\nMontag 20.10.\n-1:30 - 01:00\tARD\tx\tA\nD\n"}, {2003, 10, 13});
+  ASSERT_EQ(r.event_count, 1);
+  EXPECT_EQ(r.image[26], static_cast<std::uint8_t>(255 + 6 * 25));  // hour -1 kept as 255
+  EXPECT_EQ(r.image[27], 0x30);
+}
+
 TEST(Conversion, TvgenialRules) {
   const std::string head = "TVgenial Export\n";
   struct {
