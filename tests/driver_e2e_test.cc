@@ -89,6 +89,16 @@ TEST(KorvanProcess, MissingGuideFiles) {
   EXPECT_EQ(dir.read("filminfo.bin"), "old");
 }
 
+TEST(KorvanProcess, AFolderIsNoGuideFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("ordner"));
+  dir.write("filminfo.bin", "old");
+  ProcessResult r = run_process({korvan_path(), "ordner", "COM0"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, kBanner + "\n  Dateien: ordner \n\n Fehler: Datei 'ordner' nicht gefunden!\n");
+  EXPECT_EQ(dir.read("filminfo.bin"), "old");
+}
+
 TEST(KorvanProcess, NoEventWritesNoImage) {
   TempDir dir;
   dir.write("mguide.txt", kNachtzugGuide);
@@ -124,6 +134,15 @@ TEST(KorvanProcess, ChannelTableFromSenderFile) {
   dir.write("mguide.txt", "Titel: Nachtzug\nEpisode: Teil 1 - Genre: Drama - L\xE4nge: 1:45\n"
                           "Bild- und Tonformate: Stereo, 16:9\nMein ZDF: 15.10./20:15\nDarsteller: x\nEin Krimi\n"
                           "Titel: Anders\nEpisode: L\xE4nge: 1:00\nZDF: 15.10./21:15\nDarsteller: x\nNichts\n");
+  ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+}
+
+TEST(KorvanProcess, AFolderNamedSenderTxtKeepsTheBuiltInChannels) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.file("sender.txt"));
+  dir.write("mguide.txt", kNachtzugGuide);
   ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);

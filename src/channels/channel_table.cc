@@ -1,6 +1,7 @@
 #include "channels/channel_table.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/c_scan.h"
 
@@ -113,6 +114,10 @@ ChannelTable::ChannelTable() {
 }
 
 bool ChannelTable::load_sender_file(const std::string& path) {
+  // A folder of that name opens on some systems but holds no rows; it must
+  // not replace the built-in channels by none.
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return false;
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return false;
   std::string text;

@@ -1,6 +1,7 @@
 #include "guide/conversion.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "guide/air_times.h"
 #include "guide/movieguide_lines.h"
@@ -39,6 +40,14 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Opens a guide in text mode. A folder opens as a file on some systems but
+// reads as nothing; it counts as a file that is not there.
+File open_guide(const std::string& path) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return nullptr;
+  return File(std::fopen(path.c_str(), "r"));
+}
+
 }  // namespace
 
 Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& console, Algorithms algorithms)
@@ -52,7 +61,7 @@ Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& c
 
 std::int32_t Conversion::convert_guides(const std::string& first_path, const std::string& second_path,
                                         const ImagePaths& paths) {
-  File file(std::fopen(first_path.c_str(), "r"));
+  File file = open_guide(first_path);
   if (!file) {
     console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", first_path.c_str());
     return 0;
@@ -64,7 +73,7 @@ std::int32_t Conversion::convert_guides(const std::string& first_path, const std
     if (!read_guide(reader)) pending.clear();
     file.reset();
     if (pending.empty()) break;
-    file.reset(std::fopen(pending.c_str(), "r"));
+    file = open_guide(pending);
     if (!file) {
       console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", pending.c_str());
       return 0;
