@@ -48,7 +48,8 @@ GroupSizes::Slot& GroupSizes::Table::add(std::uint64_t key, std::int32_t bytes, 
 GroupSizes::GroupSizes()
     : networks_(kServiceTableBits),
       services_(kServiceTableBits),
-      day_blocks_(static_cast<DaySlot*>(std::calloc(kMaxServices * kDaySlots, sizeof(DaySlot)))) {
+      day_blocks_(static_cast<DaySlot*>(std::calloc(kMaxServices * kDaySlots, sizeof(DaySlot)))),
+      days_per_service_(new std::int32_t[kMaxServices]()) {
   if (!day_blocks_) throw std::bad_alloc();
 }
 
@@ -78,6 +79,10 @@ bool GroupSizes::fits(const EventEntry* events, std::int32_t count, std::uint16_
     if (day_body + 6 * (j - i) > kMaxGroupBody) return false;
     i = j;
   }
+  // More days than a block holds would need a clock running through
+  // several years during one conversion; such events are refused.
+  std::int32_t stored_days = service.size == 0 ? 0 : days_per_service_[service.number];
+  if (stored_days + new_days >= static_cast<std::int32_t>(kDaySlots)) return false;
   std::int32_t added = 4 * new_days + 6 * count;
   if (service.size + added > kMaxGroupBody) return false;
   std::int32_t network_body = networks_.find(network_key(events[0])).size;
@@ -97,6 +102,7 @@ void GroupSizes::add(const EventEntry* events, std::int32_t count) {
     std::int32_t header_bytes = 0;
     if (new_day) {
       ++day_count_;
+      ++days_per_service_[service.number];
       header_bytes = 4;
       service.size += 4;
     }

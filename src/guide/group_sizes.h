@@ -68,6 +68,9 @@ class GroupSizes {
   Table networks_;
   Table services_;  // number: the service's dense index
   std::unique_ptr<DaySlot[], Table::Free> day_blocks_;
+  // Days stored per service; a block always keeps a free slot, so every
+  // search in it ends.
+  std::unique_ptr<std::int32_t[]> days_per_service_;
   std::int32_t network_count_ = 0;
   std::int32_t service_count_ = 0;
   std::int32_t day_count_ = 0;
