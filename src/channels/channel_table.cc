@@ -1,9 +1,10 @@
 #include "channels/channel_table.h"
 
 #include <cstdio>
-#include <filesystem>
 
+#include "common/ascii.h"
 #include "common/c_scan.h"
+#include "common/input_file.h"
 
 namespace korvan {
 namespace {
@@ -88,15 +89,9 @@ constexpr BuiltinRow kBuiltinRows[] = {
 // The longest "sender.txt" line read at once; a longer one arrives in pieces.
 constexpr size_t kSenderLinePiece = 255;
 
-unsigned char fold_ascii(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
-}
-
 // Writes `text` with A-Z in lower case to `out` (room for text.size()).
 std::string_view fold_ascii(std::string_view text, char* out) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    out[i] = static_cast<char>(fold_ascii(static_cast<unsigned char>(text[i])));
-  }
+  for (size_t i = 0; i < text.size(); ++i) out[i] = korvan::fold_ascii(text[i]);
   return std::string_view(out, text.size());
 }
 
@@ -114,17 +109,13 @@ ChannelTable::ChannelTable() {
 }
 
 bool ChannelTable::load_sender_file(const std::string& path) {
-  // A folder of that name opens on some systems but holds no rows; it must
-  // not replace the built-in channels by none.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
+  // A folder of that name must not replace the built-in channels by none.
+  InputFile file = open_input_file(path, "r");
+  if (!file) return false;
   std::string text;
   char chunk[4096];
   size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
-  std::fclose(file);
+  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, n);
   load_sender_text(text);
   return true;
 }

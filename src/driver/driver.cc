@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include "channels/channel_table.h"
+#include "common/ascii.h"
 #include "common/c_scan.h"
 #include "guide/conversion.h"
 #include "image/image_writer.h"
@@ -13,26 +14,9 @@ constexpr const char* kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien
 constexpr const char* kUsage =
     "\nAufruf (fuer 10/2003):\n  KORVAN mguide_d_s_10_03.txt mguide_d_s_11_03.txt COM1\n";
 
-bool equal_ascii_fold(char a, char b) {
-  auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-  return fold(a) == fold(b);
-}
-
-bool starts_with_fold(const std::string& text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (!equal_ascii_fold(text[i], prefix[i])) return false;
-  }
-  return true;
-}
-
-bool ends_with_bin(const std::string& path) {
-  if (path.size() <= 4) return false;
-  std::string_view tail = std::string_view(path).substr(path.size() - 4);
-  for (size_t i = 0; i < 4; ++i) {
-    if (!equal_ascii_fold(tail[i], ".bin"[i])) return false;
-  }
-  return true;
+// A ready image: a name longer than ".bin" that ends in it.
+bool names_ready_image(const std::string& path) {
+  return path.size() > 4 && ends_with_ignoring_ascii_case(path, ".bin");
 }
 
 // An absolute path names its file by itself; putting the program folder in
@@ -65,7 +49,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   int file_argument_count = 0;
   for (size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (starts_with_fold(arg, "COM")) {
+    if (starts_with_ignoring_ascii_case(arg, "COM")) {
       port_number = atoi_16(std::string_view(arg).substr(3));
       continue;
     }
@@ -80,7 +64,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   console.print("\n  Dateien: %s %s\n", typed[0].c_str(), typed[1].c_str());
   if (port_number != 0) console.print("  Port:    COM%hd\n", port_number);
 
-  if (ends_with_bin(guide_path[0])) {
+  if (names_ready_image(guide_path[0])) {
     UploadOutcome upload = upload_image(guide_path[0], port_number, environment.open_port, console);
     return upload.succeeded ? 0 : 1;
   }

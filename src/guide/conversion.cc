@@ -1,8 +1,8 @@
 #include "guide/conversion.h"
 
 #include <cstdio>
-#include <filesystem>
 
+#include "common/input_file.h"
 #include "guide/air_times.h"
 #include "guide/movieguide_lines.h"
 #include "image/byte_layout.h"
@@ -35,18 +35,6 @@ char* put_decimal(char* out, std::int16_t value) {
   return out;
 }
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens a guide in text mode. A folder opens as a file on some systems but
-// reads as nothing; it counts as a file that is not there.
-File open_guide(const std::string& path) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return nullptr;
-  return File(std::fopen(path.c_str(), "r"));
-}
 
 }  // namespace
 
@@ -61,7 +49,7 @@ Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& c
 
 std::int32_t Conversion::convert_guides(const std::string& first_path, const std::string& second_path,
                                         const ImagePaths& paths) {
-  File file = open_guide(first_path);
+  InputFile file = open_input_file(first_path, "r");
   if (!file) {
     console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", first_path.c_str());
     return 0;
@@ -73,7 +61,7 @@ std::int32_t Conversion::convert_guides(const std::string& first_path, const std
     if (!read_guide(reader)) pending.clear();
     file.reset();
     if (pending.empty()) break;
-    file = open_guide(pending);
+    file = open_input_file(pending, "r");
     if (!file) {
       console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", pending.c_str());
       return 0;

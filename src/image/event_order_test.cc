@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 namespace korvan {
@@ -36,6 +37,21 @@ TEST(EventOrder, SortsByAllKeysNetworkFirst) {
   EXPECT_EQ(events[1].minute, 30);
   EXPECT_EQ(events[2].minute, 0x80 | 10);  // bit 7 ignored: 20:10 before 20:15
   EXPECT_EQ(events[5].day_number, 101);
+}
+
+// The sort packs the keys into two numbers; the result must be the order
+// that compare_events states key by key.
+TEST(EventOrder, SortAgreesWithCompareEvents) {
+  std::mt19937 rng(52927);
+  auto pick = [&rng](unsigned n) { return static_cast<int>(rng() % n); };
+  std::vector<EventEntry> events;
+  for (int i = 0; i < 3000; ++i) {
+    events.push_back(event(static_cast<std::uint16_t>(pick(3) * 65000), static_cast<std::uint16_t>(pick(3)),
+                           static_cast<std::uint16_t>(pick(4) * 20000), static_cast<std::uint16_t>(65534 + pick(3)),
+                           pick(256), pick(256), pick(5) * 100000));
+  }
+  sort_events(events.data(), static_cast<std::int32_t>(events.size()));
+  for (size_t i = 1; i < events.size(); ++i) ASSERT_LE(compare_events(events[i - 1], events[i]), 0) << i;
 }
 
 TEST(EventOrder, EqualEventsKeepTheirStoredOrder) {

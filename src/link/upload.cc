@@ -2,26 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <vector>
 
+#include "common/input_file.h"
 #include "image/byte_layout.h"
 #include "link/memory_protocol.h"
 
 namespace korvan {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File open_for_reading(const std::string& path) {
-  // A folder opens as a file on some systems but cannot be read as one.
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return nullptr;
-  return File(std::fopen(path.c_str(), "rb"));
-}
 
 std::uint32_t block_address(std::uint32_t index) {
   return DEVICE_BASE + index * static_cast<std::uint32_t>(BLOCK_SIZE);
@@ -115,7 +103,7 @@ UploadOutcome upload_image(const std::string& path, std::int16_t port_number,
   std::vector<std::uint8_t> stale(BLOCK_SIZE);
   port->take_arrived(stale);
 
-  File file = open_for_reading(path);
+  InputFile file = open_input_file(path, "rb");
   if (!file) {
     console.print("\n Fehler: Datei '%s' nicht gefunden!\n", path.c_str());
     return {};

@@ -1,0 +1,21 @@
+#pragma once
+// Opening a file the program reads: guides, "sender.txt" and images. A
+// folder opens like a file on some systems but reads as nothing; here it
+// counts as a file that is not there, as it does on Windows.
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace korvan {
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using InputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// `mode` is "r" (text) or "rb" (binary). Null when the file cannot be
+// opened or is a folder.
+InputFile open_input_file(const std::string& path, const char* mode);
+
+}  // namespace korvan
