@@ -8,6 +8,7 @@
 
 #include "common/clock.h"
 #include "common/console.h"
+#include "common/interrupt.h"
 #include "driver/driver.h"
 #include "link/serial_port.h"
 
@@ -32,6 +33,7 @@ bool date_from_environment(korvan::CalendarDate* date) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  korvan::install_interrupt_handlers();
   std::vector<std::string> args(argv, argv + argc);
   korvan::StdConsole console;
   korvan::SystemClock system_clock;

@@ -10,7 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -40,8 +42,21 @@ class PosixSerialPort final : public SerialPort {
   void write_byte(std::uint8_t byte) override {
     ssize_t written = write_once(byte);
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd writable{fd_, POLLOUT, 0};
-      if (poll(&writable, 1, WRITE_TIMEOUT_MS) > 0) written = write_once(byte);
+      // A signal that only asks the upload to stop must not drop a byte
+      // in the middle of a command: the wait goes on for its full time.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WRITE_TIMEOUT_MS);
+      for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd writable{fd_, POLLOUT, 0};
+        const int ready = poll(&writable, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready > 0) {
+          written = write_once(byte);
+          if (written >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
+        } else if (ready == 0 || errno != EINTR) {
+          break;
+        }
+      }
     }
     if (written == 1) wait_until_sent();
   }
