@@ -44,7 +44,7 @@ Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& c
       console_(console),
       algorithms_(algorithms),
       day_scratch_(new std::uint16_t[kMaxEventsPerProgramme]) {
-  channel_line_.reserve(kGuideLinePiece);
+  draft_.channel_line.reserve(kGuideLinePiece);
 }
 
 std::int32_t Conversion::convert_guides(const std::string& first_path, const std::string& second_path,
@@ -99,32 +99,32 @@ bool Conversion::read_guide(LineReader& reader) {
 
 int Conversion::handle_line(int row_number, std::string_view line) {
   if (tvgenial_mode_) {
-    if (handle_tvgenial_line(line, table_, tvgenial_, programme_, block_flags_, channel_line_, channel_row_)) {
+    if (handle_tvgenial_line(line, table_, tvgenial_, draft_)) {
       return read_description();
     }
     return 1;
   }
   switch (row_number) {
     case kTitleRow:
-      handle_title_line(line, table_.row(kTitleRow).name.size(), programme_, block_flags_);
+      handle_title_line(line, table_.row(kTitleRow).name.size(), draft_);
       break;
     case kEpisodeRow:
-      handle_episode_line(line, programme_, block_flags_, console_);
+      handle_episode_line(line, draft_, console_);
       break;
     case kCountryRow:
       break;
     case kFormatRow:
-      handle_format_line(line, programme_);
+      handle_format_line(line, draft_.programme);
       break;
     case kCastRow:
       return read_description();
     case -1:
-      programme_.description.assign(line.substr(0, kMaxDescriptionLength));
+      draft_.programme.description.assign(line.substr(0, kMaxDescriptionLength));
       break;
     default:
-      block_flags_ |= kSeenChannel;
-      channel_line_.assign(line);
-      channel_row_ = row_number;
+      draft_.block_flags |= kSeenChannel;
+      draft_.channel_line.assign(line);
+      draft_.channel_row = row_number;
       break;
   }
   return 1;
@@ -134,17 +134,18 @@ int Conversion::read_description() {
   // The line after a cast line (or a TVgenial programme line) is the
   // description, whatever it looks like. At the end of the file the
   // description is empty.
+  ProgrammeState& programme = draft_.programme;
   std::string_view raw;
   if (current_ != nullptr && current_->next(&raw)) {
-    programme_.description.assign(trim_line_end(raw.substr(0, kMaxDescriptionLength)));
+    programme.description.assign(trim_line_end(raw.substr(0, kMaxDescriptionLength)));
   } else {
-    programme_.description.clear();
+    programme.description.clear();
   }
-  if (block_flags_ == kProgrammeComplete) {
-    if (tvgenial_mode_) split_tvgenial_description(programme_);
+  if (draft_.block_flags == kProgrammeComplete) {
+    if (tvgenial_mode_) split_tvgenial_description(programme);
     if (commit_programme() == 0) return 0;
   }
-  block_flags_ = 0;
+  draft_.block_flags = 0;
   return 1;
 }
 
@@ -179,11 +180,11 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
     end = put_decimal(end, tvgenial_.start_minute);
     text = std::string_view(tvgenial_item, static_cast<size_t>(end - tvgenial_item));
   } else {
-    const std::string& name = table_.row(channel_row_).name;
-    text = std::string_view(channel_line_).substr(std::min(name.size(), channel_line_.size()));
+    const std::string& name = table_.row(draft_.channel_row).name;
+    text = std::string_view(draft_.channel_line).substr(std::min(name.size(), draft_.channel_line.size()));
   }
 
-  const ChannelEntry& channel = table_.row(channel_row_);
+  const ChannelEntry& channel = table_.row(draft_.channel_row);
   const int today_key = today_.month * 32 + today_.day;
   std::int32_t made = 0;
   bool overflow = false;
@@ -207,14 +208,14 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
                                       static_cast<std::uint16_t>(month));
     e.hour = static_cast<std::uint8_t>(item.hour);
     e.minute = static_cast<std::uint8_t>(item.minute);
-    e.av_flags = programme_.av_flags;
+    e.av_flags = draft_.programme.av_flags;
     e.title_offset = title_offset;
   });
   return overflow ? -1 : made;
 }
 
 int Conversion::commit_programme() {
-  ProgrammeState& p = programme_;
+  ProgrammeState& p = draft_.programme;
   if (p.subtitle == p.title) p.subtitle.clear();
   const TitleKey key{p.genre, p.duration_hours, p.duration_minutes, p.title, p.subtitle};
 

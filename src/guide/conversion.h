@@ -49,8 +49,7 @@ class Conversion {
   ComposedImage compose() { return compose_image(stores_); }
 
   const EpgStores& stores() const { return stores_; }
-  const ProgrammeState& programme() const { return programme_; }
-  std::int16_t block_flags() const { return block_flags_; }
+  const ProgrammeDraft& draft() const { return draft_; }
 
  private:
   int handle_line(int row_number, std::string_view line);
@@ -73,10 +72,7 @@ class Conversion {
   std::unique_ptr<std::uint16_t[]> day_scratch_;
 
   Today today_;
-  ProgrammeState programme_;
-  std::int16_t block_flags_ = 0;
-  std::string channel_line_;
-  int channel_row_ = 0;
+  ProgrammeDraft draft_;
   TvgenialState tvgenial_;
 
   LineReader* current_ = nullptr;

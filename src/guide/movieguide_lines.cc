@@ -23,20 +23,20 @@ constexpr std::size_t kEpisodeTitleStart = 8;
 
 }  // namespace
 
-void handle_title_line(std::string_view line, std::size_t keyword_length, ProgrammeState& programme,
-                       std::int16_t& block_flags) {
+void handle_title_line(std::string_view line, std::size_t keyword_length, ProgrammeDraft& draft) {
+  ProgrammeState& programme = draft.programme;
   programme.clear();
-  block_flags |= kSeenTitle;
+  draft.block_flags |= kSeenTitle;
   std::string_view title = line.substr(std::min(keyword_length, line.size()), kMaxTitleLength);
   programme.title.assign(trim_trailing_blanks(title));
 }
 
-void handle_episode_line(std::string_view line, ProgrammeState& programme, std::int16_t& block_flags,
-                         Console& console) {
+void handle_episode_line(std::string_view line, ProgrammeDraft& draft, Console& console) {
+  ProgrammeState& programme = draft.programme;
   if (size_t at = line.find(kDurationKey); at != std::string_view::npos) {
     std::uint16_t hm[2] = {0, 0};
     scan_c(line.substr(at + kDurationKey.size()), "%hd:%hd", hm);
-    block_flags |= kSeenDuration;
+    draft.block_flags |= kSeenDuration;
     programme.duration_hours = bcd_byte(static_cast<std::int16_t>(hm[0]));
     programme.duration_minutes = bcd_byte(static_cast<std::int16_t>(hm[1]));
   }

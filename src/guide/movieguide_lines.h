@@ -12,13 +12,11 @@ namespace korvan {
 
 // "Titel: ..." with the keyword's length: clears the programme, sets the
 // title bit and the title.
-void handle_title_line(std::string_view line, std::size_t keyword_length, ProgrammeState& programme,
-                       std::int16_t& block_flags);
+void handle_title_line(std::string_view line, std::size_t keyword_length, ProgrammeDraft& draft);
 
 // "Episode: ...": duration (behind "Länge: "), genre (behind "- Genre:")
 // and episode title. An unknown genre is reported on the console.
-void handle_episode_line(std::string_view line, ProgrammeState& programme, std::int16_t& block_flags,
-                         Console& console);
+void handle_episode_line(std::string_view line, ProgrammeDraft& draft, Console& console);
 
 // "Bild- und Tonformate: ...": the sound and picture flags.
 void handle_format_line(std::string_view line, ProgrammeState& programme);

@@ -19,13 +19,14 @@ TEST(TitleLine, TakesTheTextBehindTheKeyword) {
       {"Titel: " + std::string(70, 'x'), std::string(63, 'x')},
   };
   for (const auto& c : cases) {
-    ProgrammeState p;
+    ProgrammeDraft draft;
+    ProgrammeState& p = draft.programme;
     p.genre = 3;
     p.subtitle = "alt";
-    std::int16_t flags = 4;
-    handle_title_line(c.line, 7, p, flags);
+    draft.block_flags = kSeenChannel;
+    handle_title_line(c.line, 7, draft);
     EXPECT_EQ(p.title, c.title) << c.line;
-    EXPECT_EQ(flags, 5);
+    EXPECT_EQ(draft.block_flags, kSeenChannel | kSeenTitle);
     EXPECT_EQ(p.genre, 0);
     EXPECT_EQ(p.subtitle, "");
   }
@@ -60,27 +61,27 @@ TEST(EpisodeLine, DurationGenreAndEpisodeTitle) {
       {"Episode: L\xC3\xA4nge: 1:45", 0, 0, 0, "", false, ""},
   };
   for (const auto& c : cases) {
-    ProgrammeState p;
-    std::int16_t flags = 1;
+    ProgrammeDraft draft;
+    const ProgrammeState& p = draft.programme;
+    draft.block_flags = kSeenTitle;
     CaptureConsole console;
-    handle_episode_line(c.line, p, flags, console);
+    handle_episode_line(c.line, draft, console);
     EXPECT_EQ(p.duration_hours, c.hours) << c.line;
     EXPECT_EQ(p.duration_minutes, c.minutes) << c.line;
     EXPECT_EQ(p.genre, c.genre) << c.line;
     EXPECT_EQ(p.subtitle, c.subtitle) << c.line;
-    EXPECT_EQ(flags, c.duration_bit ? 3 : 1) << c.line;
+    EXPECT_EQ(draft.block_flags, c.duration_bit ? kSeenTitle | kSeenDuration : kSeenTitle) << c.line;
     EXPECT_EQ(console.out_text, c.console) << c.line;
   }
 }
 
 TEST(EpisodeLine, UnknownGenreKeepsAnEarlierOneSilently) {
-  ProgrammeState p;
-  std::int16_t flags = 0;
+  ProgrammeDraft draft;
   CaptureConsole console;
-  handle_episode_line("Episode: A - Genre: Thriller", p, flags, console);
-  handle_episode_line("Episode: B - Genre: Krimi", p, flags, console);
-  EXPECT_EQ(p.genre, 14);
-  EXPECT_EQ(p.subtitle, "B");
+  handle_episode_line("Episode: A - Genre: Thriller", draft, console);
+  handle_episode_line("Episode: B - Genre: Krimi", draft, console);
+  EXPECT_EQ(draft.programme.genre, 14);
+  EXPECT_EQ(draft.programme.subtitle, "B");
   EXPECT_EQ(console.out_text, "");
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The programme being assembled from guide lines, and the bits that say
-// which of its parts have been seen.
+// The programme being assembled from guide lines, the bits that say which
+// of its parts have been seen, and the channel line it belongs to.
 
 #include <cstdint>
 #include <string>
@@ -37,6 +37,16 @@ struct ProgrammeState {
   std::string title;        // at most 63 bytes
   std::string subtitle;     // at most 63 bytes
   std::string description;  // at most 2040 bytes
+};
+
+// The programme being assembled together with what the handlers learnt
+// about it so far: which parts were seen and the channel line it airs on.
+// The line handlers of both formats fill it; the commit consumes it.
+struct ProgrammeDraft {
+  ProgrammeState programme;
+  std::int16_t block_flags = 0;  // kSeen* bits
+  std::string channel_line;      // the whole line, channel prefix included
+  int channel_row = 0;           // the channel's row in the table
 };
 
 // Text helpers shared by the line handlers.

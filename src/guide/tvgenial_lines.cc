@@ -68,18 +68,18 @@ bool split_programme_line(std::string_view line, ProgrammeLine* parts) {
 }
 
 bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, TvgenialState& state,
-                          ProgrammeState& programme, std::int16_t& block_flags, std::string& channel_line,
-                          int& channel_row) {
+                          ProgrammeDraft& draft) {
   if (parse_date_header(line, state)) return false;
+  ProgrammeState& programme = draft.programme;
   programme.clear();
-  block_flags = 0;
+  draft.block_flags = 0;
 
   ProgrammeLine parts;
   if (!split_programme_line(line, &parts)) return false;
-  channel_line.assign(parts.channel);
-  channel_line.append(": ");
-  channel_row = table.find_channel_by_name(channel_line);
-  if (channel_row == 0 || table.row(channel_row).service_id == 0) return false;
+  draft.channel_line.assign(parts.channel);
+  draft.channel_line.append(": ");
+  draft.channel_row = table.find_channel_by_name(draft.channel_line);
+  if (draft.channel_row == 0 || table.row(draft.channel_row).service_id == 0) return false;
 
   // Leading blanks and control bytes are passed over; letters with umlauts
   // (bytes from 0x80 on) are part of the title.
@@ -92,7 +92,7 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
   programme.duration_hours = bcd_byte(duration / 60);
   programme.duration_minutes = bcd_byte(duration % 60);
 
-  block_flags = kProgrammeComplete;
+  draft.block_flags = kProgrammeComplete;
   state.start_hour = parts.start_hour;
   state.start_minute = parts.start_minute;
   return true;

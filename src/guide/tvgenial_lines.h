@@ -34,8 +34,7 @@ bool split_programme_line(std::string_view line, ProgrammeLine* parts);
 // One line in TVgenial mode. Returns true for an accepted programme line,
 // after which the caller reads the description line.
 bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, TvgenialState& state,
-                          ProgrammeState& programme, std::int16_t& block_flags, std::string& channel_line,
-                          int& channel_row);
+                          ProgrammeDraft& draft);
 
 // Derives genre and subtitle from the description just read.
 void split_tvgenial_description(ProgrammeState& programme);

@@ -39,18 +39,16 @@ struct LineResult {
 
 LineResult handle(const std::string& line, const ChannelTable& table = ChannelTable()) {
   TvgenialState state;
-  ProgrammeState programme;
-  programme.title = "vorher";
-  std::int16_t flags = 5;
-  std::string channel_line;
-  int row = 0;
+  ProgrammeDraft draft;
+  draft.programme.title = "vorher";
+  draft.block_flags = kSeenTitle | kSeenChannel;
   LineResult r;
-  r.accepted = handle_tvgenial_line(line, table, state, programme, flags, channel_line, row);
-  r.title = programme.title;
-  r.hours = programme.duration_hours;
-  r.minutes = programme.duration_minutes;
-  r.row = r.accepted ? row : 0;
-  r.flags = flags;
+  r.accepted = handle_tvgenial_line(line, table, state, draft);
+  r.title = draft.programme.title;
+  r.hours = draft.programme.duration_hours;
+  r.minutes = draft.programme.duration_minutes;
+  r.row = r.accepted ? draft.channel_row : 0;
+  r.flags = draft.block_flags;
   return r;
 }
 
@@ -91,7 +89,7 @@ TEST(TvgenialProgrammeLine, ColumnsTitlesAndDurations) {
     if (c.row != 0) {
       EXPECT_EQ(r.row, c.row) << c.line;
     }
-    EXPECT_EQ(r.flags, c.accepted ? 7 : 0) << c.line;
+    EXPECT_EQ(r.flags, c.accepted ? kProgrammeComplete : 0) << c.line;
   }
 }
 
