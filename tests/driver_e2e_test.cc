@@ -148,6 +148,31 @@ TEST(KorvanProcess, AFolderNamedSenderTxtKeepsTheBuiltInChannels) {
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
 }
 
+// Guide values that no BCD byte or index header can hold: impossible air
+// times store no event, lengths are kept within 0:00..99:59, and a channel
+// with network id 65535 (the index's end marker) stores nothing.
+TEST(KorvanProcess, ImpossibleValuesNeverReachTheImage) {
+  TempDir dir;
+  dir.write("sender.txt", "Ende: ,1,2,65535\nZDF: ,28006,1079,1\nARD: ,28106,1101,1\n");
+  dir.write("mguide.txt",
+            "Titel: A\nEpisode: L\xE4nge: 1:75\nARD: 15.10./24:00 - 15.10./20:60 - 15.10./06:00\nDarsteller: x\nD\n"
+            "Titel: B\nEpisode: L\xE4nge: 100:00\nEnde: 15.10./20:15\nDarsteller: x\nD\n"
+            "Titel: C\nEpisode: L\xE4nge: -1:00\nZDF: 15.10./-1:00 - 16.10./07:00\nDarsteller: x\nD\n"
+            "Titel: E\nEpisode: L\xE4nge: 100:00\nZDF: 15.10./23:00\nDarsteller: x\nD\n");
+  ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err,
+            "\nsender.txt Zeile 1 (\"Ende: \"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen Sender "
+            "werden keine Sendungen gespeichert.\n");
+  EXPECT_TRUE(r.out.ends_with("  2 Startzeiten: 2 Filme + 0 Wiederholungen\n  54+12+20=86 Bytes\n")) << r.out;
+  const std::string image = dir.read("filminfo.bin");
+  EXPECT_TRUE(sound_image(dir.file("filminfo.bin")));
+  // A (ARD 06:00, 2:15) and E (ZDF 23:00, 99:59): C's list ends at "-1:00".
+  ASSERT_GE(image.size(), 66u);
+  EXPECT_EQ(image.substr(54, 6), std::string("\x00\x02\x15" "A\0\0", 6));
+  EXPECT_EQ(image.substr(60, 6), std::string("\x00\x99\x59" "E\0\0", 6));
+}
+
 TEST(KorvanProcess, FilesAreRelativeToTheProgramFolder) {
   // The program folder ends at the program word's last ':' or '\'.
   TempDir dir;

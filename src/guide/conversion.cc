@@ -1,6 +1,7 @@
 #include "guide/conversion.h"
 
 #include <cstdio>
+#include <string>
 
 #include "common/input_file.h"
 #include "guide/air_times.h"
@@ -19,6 +20,10 @@ constexpr std::int32_t kCapacityReserve = 33;
 // A programme has at most one event per air-time item, and an item takes
 // more than one byte of its line.
 constexpr std::size_t kMaxEventsPerProgramme = kGuideLinePiece;
+// A network header with this original network id reads as the index's end
+// marker, so the receiver would lose every network behind it: a channel
+// row with this id keeps its place in the table but stores no events.
+constexpr std::uint16_t kEndMarkerNetwork = 0xFFFF;
 
 // Writes `value` in decimal as printf's %hd does; returns the end.
 char* put_decimal(char* out, std::int16_t value) {
@@ -77,6 +82,12 @@ void Conversion::begin() {
   stores_.repeat_count = 0;
   std::uint16_t day_number = compute_today(clock_, &today_);
   console_.print("\nheute=%4hX", static_cast<unsigned short>(day_number));
+  for (int row = kFirstChannelRow; row < table_.size(); ++row) {
+    if (table_.row(row).original_network_id != kEndMarkerNetwork) continue;
+    console_.err("\nsender.txt Zeile " + std::to_string(row - kFirstChannelRow + 1) + " (\"" + table_.row(row).name +
+                 "\"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen Sender werden keine Sendungen "
+                 "gespeichert.\n");
+  }
 }
 
 bool Conversion::read_guide(LineReader& reader) {
@@ -185,6 +196,7 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
   }
 
   const ChannelEntry& channel = table_.row(draft_.channel_row);
+  if (channel.original_network_id == kEndMarkerNetwork) return 0;
   const int today_key = today_.month * 32 + today_.day;
   std::int32_t made = 0;
   bool overflow = false;
@@ -193,6 +205,8 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
     int month = item.month;
     if (today_.month == 12 && month == 1) month = 13;
     if (month < 1 || month > 13 || item.day < 1 || item.day > 31) return;
+    // An hour or minute outside the clock has no BCD byte in the index.
+    if (item.hour < 0 || item.hour > 23 || item.minute < 0 || item.minute > 59) return;
     if (month * 32 + item.day < today_key) return;
     if (overflow || stores_.event_count + made >= MAX_EVENTS ||
         static_cast<std::size_t>(made) >= kMaxEventsPerProgramme) {

@@ -211,13 +211,52 @@ TEST(Conversion, TvgenialExample) {
   EXPECT_EQ(r.image, expected);
 }
 
-// The air time is the text "%hd.%hd./%hd:%hd" read as a list: a negative
-// start hour keeps its sign, and its hyphen then ends the list.
-TEST(Conversion, TvgenialNegativeStartTime) {
-  Converted r = convert({"TVgenial Export\nMontag 20.10.\n-1:30 - 01:00\tARD\tx\tA\nD\n"}, {2003, 10, 13});
-  ASSERT_EQ(r.event_count, 1);
-  EXPECT_EQ(r.image[26], static_cast<std::uint8_t>(255 + 6 * 25));  // hour -1 kept as 255
-  EXPECT_EQ(r.image[27], 0x30);
+// An air time whose hour or minute lies outside the clock stores no event,
+// like an impossible date; the items behind it are still read.
+TEST(Conversion, ImpossibleAirTimesStoreNoEvent) {
+  struct {
+    std::string guide;
+    int events;
+  } cases[] = {
+      {block("A", "L\xE4nge: 1:00", "ARD: 13.10./24:00", "D"), 0},
+      {block("A", "L\xE4nge: 1:00", "ARD: 13.10./20:60", "D"), 0},
+      {block("A", "L\xE4nge: 1:00", "ARD: 13.10./20:95 - 13.10./23:59 - 13.10./00:00", "D"), 2},
+      // "-1:00" also holds the hyphen that ends the list.
+      {block("A", "L\xE4nge: 1:00", "ARD: 13.10./-1:00 - 14.10./20:15", "D"), 0},
+      {"TVgenial Export\nMontag 20.10.\n24:30 - 01:00\tARD\tx\tA\nD\n", 0},
+      {"TVgenial Export\nMontag 20.10.\n-1:30 - 01:00\tARD\tx\tA\nD\n", 0},
+      {"TVgenial Export\nMontag 20.10.\n23:59 - 01:00\tARD\tx\tA\nD\n", 1},
+  };
+  for (const auto& c : cases) {
+    Converted r = convert({c.guide}, {2003, 10, 13});
+    EXPECT_EQ(r.event_count, c.events) << c.guide;
+    if (c.events == 0) {
+      EXPECT_EQ(r.title_block_size, 0) << c.guide;
+    }
+  }
+}
+
+// A network id of 65535 would read as the index's end marker: such a row
+// keeps its place in the table (the rows behind it keep their numbers) but
+// gets no events, and it is named once.
+TEST(Conversion, EndMarkerNetworkRowStoresNoEvent) {
+  ChannelTable table;
+  table.load_sender_text("Ende: ,1,2,65535\nZDF: ,28006,1079,1\n");
+  FixedClock clock({2003, 10, 13});
+  CaptureConsole console;
+  Conversion conversion(table, clock, console);
+  conversion.begin();
+  LineReader reader(block("A", "L\xE4nge: 1:00", "Ende: 15.10./20:15", "D") + kNachtzug +
+                    block("B", "L\xE4nge: 1:00", "Ende: 16.10./20:15", "D"));
+  conversion.read_guide(reader);
+  EXPECT_EQ(conversion.stores().event_count, 1);
+  EXPECT_EQ(console.err_text,
+            "\nsender.txt Zeile 1 (\"Ende: \"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen Sender "
+            "werden keine Sendungen gespeichert.\n");
+  ComposedImage image = conversion.compose();
+  const Bytes bytes = image_bytes(image);
+  const Bytes first_network = {0x00, 0x01, 0x04, 0x37};
+  EXPECT_EQ(Bytes(bytes.begin() + 12, bytes.begin() + 16), first_network);
 }
 
 TEST(Conversion, TvgenialRules) {

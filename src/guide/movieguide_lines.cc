@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/c_scan.h"
-#include "image/byte_layout.h"
+#include "guide/duration.h"
 
 namespace korvan {
 namespace {
@@ -37,8 +37,11 @@ void handle_episode_line(std::string_view line, ProgrammeDraft& draft, Console& 
     std::uint16_t hm[2] = {0, 0};
     scan_c(line.substr(at + kDurationKey.size()), "%hd:%hd", hm);
     draft.block_flags |= kSeenDuration;
-    programme.duration_hours = bcd_byte(static_cast<std::int16_t>(hm[0]));
-    programme.duration_minutes = bcd_byte(static_cast<std::int16_t>(hm[1]));
+    const int hours = static_cast<std::int16_t>(hm[0]);
+    const int minutes = static_cast<std::int16_t>(hm[1]);
+    const DurationBytes duration = duration_bytes(hours * 60 + minutes);
+    programme.duration_hours = duration.hours;
+    programme.duration_minutes = duration.minutes;
   }
 
   if (size_t at = line.find(kGenreKey); at != std::string_view::npos) {

@@ -51,12 +51,16 @@ TEST(EpisodeLine, DurationGenreAndEpisodeTitle) {
       {"Episode: X - Genre:", 0, 0, 0, "X", false, "\nNeues Genre: "},
       {"Episode:    Viele Blanks    - Genre: Western", 0, 0, 15, "Viele Blanks", false, ""},
       {"Episode: Y - Genre: Science-Fiction-Komödie", 0, 0, 12, "Y", false, ""},
-      // Numbers that cannot be read count as 0; any value becomes a BCD byte.
+      // Numbers that cannot be read count as 0; the length is kept within
+      // 0:00..99:59 through its total of minutes.
       {"Episode: L\xE4nge: 2", 0x02, 0, 0, "", true, ""},
       {"Episode: L\xE4nge: x", 0, 0, 0, "", true, ""},
-      {"Episode: L\xE4nge: 120:75", static_cast<std::uint8_t>(120 + 12 * 6), static_cast<std::uint8_t>(75 + 42), 0,
-       "", true, ""},
-      {"Episode: L\xE4nge: -5:0", static_cast<std::uint8_t>(-5), 0, 0, "", true, ""},
+      {"Episode: L\xE4nge: 1:75", 0x02, 0x15, 0, "", true, ""},
+      {"Episode: L\xE4nge: 99:59", 0x99, 0x59, 0, "", true, ""},
+      {"Episode: L\xE4nge: 100:00", 0x99, 0x59, 0, "", true, ""},
+      {"Episode: L\xE4nge: 120:75", 0x99, 0x59, 0, "", true, ""},
+      {"Episode: L\xE4nge: -1:00", 0, 0, 0, "", true, ""},
+      {"Episode: L\xE4nge: 1:-30", 0x00, 0x30, 0, "", true, ""},
       // A two-byte "ä" (another encoding) yields no duration.
       {"Episode: L\xC3\xA4nge: 1:45", 0, 0, 0, "", false, ""},
   };

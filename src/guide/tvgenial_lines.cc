@@ -2,7 +2,7 @@
 
 
 #include "common/c_scan.h"
-#include "image/byte_layout.h"
+#include "guide/duration.h"
 
 namespace korvan {
 namespace {
@@ -89,8 +89,9 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
 
   int duration = (parts.end_hour * 60 + parts.end_minute) - (parts.start_hour * 60 + parts.start_minute);
   if (duration < 0) duration += 1440;
-  programme.duration_hours = bcd_byte(duration / 60);
-  programme.duration_minutes = bcd_byte(duration % 60);
+  const DurationBytes length = duration_bytes(duration);
+  programme.duration_hours = length.hours;
+  programme.duration_minutes = length.minutes;
 
   draft.block_flags = kProgrammeComplete;
   state.start_hour = parts.start_hour;

@@ -100,16 +100,22 @@ TEST(TvgenialProgrammeLine, ChannelWithServiceIdZeroIsSkipped) {
   EXPECT_TRUE(handle("20:15 - 22:00\tvoll\tx\tT", table).accepted);
 }
 
-TEST(TvgenialProgrammeLine, OutOfRangeTimesBecomeBcdBytes) {
-  // 25:00 - 99:99 lasts 75*60+39 minutes: hours 75 -> 0x75, minutes 39 -> 0x39.
-  LineResult r = handle("25:00 - 99:99\tARD\tx\tT");
-  ASSERT_TRUE(r.accepted);
-  EXPECT_EQ(r.hours, 0x75);
-  EXPECT_EQ(r.minutes, 0x39);
-  // 00:00 - 200:00 lasts 12000 minutes: 200 hours -> (200 + 120) & 0xFF.
-  r = handle("00:00 - 200:00\tARD\tx\tT");
-  EXPECT_EQ(r.hours, (200 + 120) & 0xFF);
-  EXPECT_EQ(r.minutes, 0);
+TEST(TvgenialProgrammeLine, DurationsStayWithinTheBcdRange) {
+  struct {
+    const char* line;
+    int hours, minutes;
+  } cases[] = {
+      {"23:30 - 01:00\tARD\tx\tT", 0x01, 0x30},
+      {"25:00 - 99:99\tARD\tx\tT", 0x75, 0x39},   // 4539 minutes
+      {"00:00 - 200:00\tARD\tx\tT", 0x99, 0x59},  // 12000 minutes: the longest length
+      {"20:00 - -10:00\tARD\tx\tT", 0x00, 0x00},  // ends more than a day before it starts
+  };
+  for (const auto& c : cases) {
+    LineResult r = handle(c.line);
+    ASSERT_TRUE(r.accepted) << c.line;
+    EXPECT_EQ(r.hours, c.hours) << c.line;
+    EXPECT_EQ(r.minutes, c.minutes) << c.line;
+  }
 }
 
 TEST(TvgenialDescription, GenreAndSubtitle) {
