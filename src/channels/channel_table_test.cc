@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "channels/example_sender.h"
+
 namespace korvan {
 namespace {
 
@@ -15,6 +17,21 @@ TEST(ChannelTable, BuiltinRows) {
   EXPECT_EQ(table.row(33).original_network_id, 1);
   EXPECT_EQ(table.row(66).name, "NBC: ");
   EXPECT_EQ(table.row(66).transport_stream_id, 12700);
+}
+
+// Users start their own "sender.txt" from the shipped example: loaded, it
+// must give exactly the built-in channels.
+TEST(ChannelTable, ExampleSenderFileHoldsTheBuiltinChannels) {
+  ChannelTable builtin;
+  ChannelTable loaded;
+  loaded.load_sender_text(testing::kExampleSenderText);
+  ASSERT_EQ(loaded.size(), builtin.size());
+  for (int r = kFirstChannelRow; r < builtin.size(); ++r) {
+    EXPECT_EQ(loaded.row(r).name, builtin.row(r).name) << "row " << r;
+    EXPECT_EQ(loaded.row(r).service_id, builtin.row(r).service_id) << builtin.row(r).name;
+    EXPECT_EQ(loaded.row(r).transport_stream_id, builtin.row(r).transport_stream_id) << builtin.row(r).name;
+    EXPECT_EQ(loaded.row(r).original_network_id, builtin.row(r).original_network_id) << builtin.row(r).name;
+  }
 }
 
 TEST(ChannelTable, ClassifiesLinesByPrefix) {
