@@ -77,9 +77,17 @@ std::int32_t Conversion::convert_guides(const std::string& first_path, const std
 }
 
 void Conversion::begin() {
-  stores_.title_pool_length = 0;
-  stores_.event_count = 0;
-  stores_.repeat_count = 0;
+  // Everything an earlier conversion on this context left behind goes: the
+  // stores, the indexes into them, and the programme and TVgenial date
+  // being read.
+  stores_.clear();
+  repeats_ = RepeatIndex();
+  groups_ = GroupSizes();
+  draft_.programme.clear();
+  draft_.block_flags = 0;
+  draft_.channel_line.clear();
+  draft_.channel_row = 0;
+  tvgenial_ = TvgenialState();
   std::uint16_t day_number = compute_today(clock_, &today_);
   console_.print("\nheute=%4hX", static_cast<unsigned short>(day_number));
   for (int row = kFirstChannelRow; row < table_.size(); ++row) {

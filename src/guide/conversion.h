@@ -41,7 +41,8 @@ class Conversion {
                               const ImagePaths& paths);
 
   // The steps of convert_guides, for callers that read from memory.
-  // Starts a conversion: clears the stores and fixes Today (printed).
+  // Starts a conversion: clears the stores and whatever an earlier
+  // conversion on this context left, and fixes Today (printed).
   void begin();
   // Reads one guide; false when the image's capacity stopped the reading.
   bool read_guide(LineReader& reader);

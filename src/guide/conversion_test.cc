@@ -366,13 +366,20 @@ TEST(Conversion, CapacityStopsReadingAndBothAlgorithmsStopAlike) {
   EXPECT_GT(fast.event_count, 60000);
 }
 
-TEST(Conversion, GroupBodiesStayWithin65535Words) {
-  // 2000 air times a line on one day of one service: the eleventh programme
-  // would make the day's body longer than 65535 words.
+// More air times on one day
+// of one service than its group body can hold.
+std::string one_full_day() {
   std::string items;
   for (int k = 0; k < 2000; ++k) items += (k ? " - " : "") + std::string("20.10./20:15");
   std::string guide;
   for (int i = 0; i < 12; ++i) guide += block("T" + std::to_string(i), "L\xE4nge: 1:00", "ARD: " + items, "D");
+  return guide;
+}
+
+TEST(Conversion, GroupBodiesStayWithin65535Words) {
+  // 2000 air times a line on one day of one service: the eleventh programme
+  // would make the day's body longer than 65535 words.
+  const std::string guide = one_full_day();
   for (Algorithms algorithms : {Algorithms::fast, Algorithms::reference}) {
     Converted r = convert({guide}, {2003, 10, 13}, algorithms);
     EXPECT_TRUE(r.stopped);
@@ -404,6 +411,54 @@ TEST(Conversion, ArbitraryBytesAreReadSafely) {
     Converted reference = convert({guide, guide}, {2003, 10, 13}, Algorithms::reference);
     EXPECT_EQ(fast.image, reference.image);
     EXPECT_EQ(fast.console, reference.console);
+  }
+}
+
+// A second conversion on one context starts from nothing: no repeat found
+// in the first run's titles, no group counted twice, no description kept,
+// no programme or TVgenial date carried over. The first run ends without
+// building its image, as when the second guide file is missing.
+TEST(Conversion, SecondRunOnOneContextEqualsAFreshOne) {
+  std::mt19937 rng(1003);
+  const std::string random_first = random_guide(rng, 300, 5, false);
+  // A cast line first: it would commit a programme left over from before.
+  const std::string random_second = "Darsteller: x\nD\n" + random_guide(rng, 200, 5, false) + kNachtzug;
+  const std::string full_day = one_full_day();
+  struct {
+    std::vector<std::string> first_run;
+    std::string second_run;
+  } cases[] = {
+      {{random_first, "TVgenial Export\nMontag 20.10.\n", "Titel: Rest\nEpisode: L\xE4nge: 1:00\nARD: 20.10./20:15\n"},
+       random_second},
+      {{random_second}, random_second},
+      {{full_day}, full_day},
+      {{"TVgenial Export\nMontag 20.10.\n"}, "TVgenial Export\n20:15 - 22:00\tARD\tx\tA\nD\n"},
+  };
+  for (Algorithms algorithms : {Algorithms::fast, Algorithms::reference}) {
+    for (const auto& c : cases) {
+      FixedClock clock({2003, 10, 13});
+      CaptureConsole console;
+      ChannelTable table;
+      Conversion conversion(table, clock, console, algorithms);
+      conversion.begin();
+      for (const std::string& text : c.first_run) {
+        LineReader reader(text);
+        conversion.read_guide(reader);
+      }
+
+      console.out_text.clear();
+      conversion.begin();
+      LineReader reader(c.second_run);
+      const bool stopped = !conversion.read_guide(reader);
+      const std::int32_t repeats = conversion.stores().repeat_count;
+      const Bytes again = image_bytes(conversion.compose());
+
+      Converted fresh = convert({c.second_run}, {2003, 10, 13}, algorithms);
+      EXPECT_EQ(again, fresh.image);
+      EXPECT_EQ(console.out_text, fresh.console);
+      EXPECT_EQ(repeats, fresh.repeat_count);
+      EXPECT_EQ(stopped, fresh.stopped);
+    }
   }
 }
 

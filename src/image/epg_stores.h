@@ -52,6 +52,14 @@ class EpgStores {
         title_pool(static_cast<std::uint8_t*>(memory_.data()) + kEventsBytes + kSortKeysBytes),
         description_pool(title_pool + TITLE_POOL_SIZE) {}
 
+  // Empties every store; the memory stays.
+  void clear() {
+    event_count = 0;
+    title_pool_length = 0;
+    description_pool_length = 0;
+    repeat_count = 0;
+  }
+
  private:
   static constexpr std::size_t kEventsBytes = (sizeof(EventEntry) * MAX_EVENTS + 63) / 64 * 64;
   static constexpr std::size_t kSortKeysBytes = sizeof(SortKey) * MAX_EVENTS;
