@@ -13,8 +13,17 @@ class Console {
   virtual ~Console() = default;
   // Standard output: the program's own texts, byte for byte.
   virtual void out(std::string_view bytes) = 0;
-  // Standard error: extra hints for the user that scripts may ignore.
+  // Standard error: what the user needs to know about a failure (the
+  // reason a port did not open, the fault in an image), always shown.
   virtual void err(std::string_view bytes) = 0;
+
+  // Standard error: additions for the user that scripts may ignore (hints,
+  // progress, verdicts, warnings, reports); quiet mode drops them.
+  void note(std::string_view bytes) {
+    if (!quiet_) err(bytes);
+  }
+  void set_quiet(bool quiet) { quiet_ = quiet; }
+  bool quiet() const { return quiet_; }
 
   // printf-style formatting into out().
   void print(const char* format, ...)
@@ -25,6 +34,9 @@ class Console {
       __attribute__((format(printf, 2, 3)))
 #endif
       ;
+
+ private:
+  bool quiet_ = false;
 };
 
 // Writes to the process's standard output and error, unbuffered.

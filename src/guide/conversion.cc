@@ -60,10 +60,15 @@ std::int32_t Conversion::convert_guides(const std::string& first_path, const std
     return 0;
   }
   begin();
+  std::string reading = first_path;
   std::string pending = second_path;
+  std::string stopped_file;
   for (;;) {
     LineReader reader(file.get());
-    if (!read_guide(reader)) pending.clear();
+    if (!read_guide(reader)) {
+      stopped_file = reading;
+      pending.clear();
+    }
     file.reset();
     if (pending.empty()) break;
     file = open_input_file(pending, "r");
@@ -71,9 +76,20 @@ std::int32_t Conversion::convert_guides(const std::string& first_path, const std
       console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", pending.c_str());
       return 0;
     }
+    reading = std::move(pending);
     pending.clear();
   }
-  return build_image(stores_, paths, console_);
+  const std::int32_t first_part_size = build_image(stores_, paths, console_);
+  report_left_out(stopped_file);
+  return first_part_size;
+}
+
+void Conversion::report_left_out(const std::string& stopped_file) {
+  console_.note(unknown_channels_.report());
+  if (capacity_stop_line_ > 0) {
+    console_.note("Das Abbild ist voll: das Lesen endete in '" + stopped_file + "' bei Zeile " +
+                  std::to_string(capacity_stop_line_) + "; was danach kommt, fehlt im Abbild.\n");
+  }
 }
 
 void Conversion::begin() {
@@ -88,6 +104,8 @@ void Conversion::begin() {
   draft_.channel_line.clear();
   draft_.channel_row = 0;
   tvgenial_ = TvgenialState();
+  unknown_channels_.clear();
+  capacity_stop_line_ = 0;
   std::uint16_t day_number = compute_today(clock_, &today_);
   console_.print("\nheute=%4hX", static_cast<unsigned short>(day_number));
   for (int row = kFirstChannelRow; row < table_.size(); ++row) {
@@ -112,14 +130,23 @@ bool Conversion::read_guide(LineReader& reader) {
     // TVgenial lines are not classified by the table.
     go_on = handle_line(tvgenial_mode_ ? -1 : table_.find_line_key(line), line) != 0;
   }
+  // The line at which the stop came: the description line that completed
+  // the programme that did not fit.
+  if (!go_on) capacity_stop_line_ = reader.line_number();
   current_ = nullptr;
   return go_on;
 }
 
 int Conversion::handle_line(int row_number, std::string_view line) {
   if (tvgenial_mode_) {
+    draft_.channel_line.clear();
     if (handle_tvgenial_line(line, table_, tvgenial_, draft_)) {
       return read_description();
+    }
+    // A programme line of a channel that no row names.
+    if (draft_.channel_row == 0 && draft_.channel_line.size() > 2) {
+      const std::string_view name(draft_.channel_line);
+      unknown_channels_.add_programme(name.substr(0, name.size() - 2));
     }
     return 1;
   }
@@ -138,6 +165,9 @@ int Conversion::handle_line(int row_number, std::string_view line) {
     case kCastRow:
       return read_description();
     case -1:
+      if (std::string_view unknown = air_time_line_channel(line); !unknown.empty()) {
+        unknown_channels_.add_programme(unknown);
+      }
       draft_.programme.description.assign(line.substr(0, kMaxDescriptionLength));
       break;
     default:

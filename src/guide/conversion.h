@@ -17,6 +17,7 @@
 #include "guide/programme_state.h"
 #include "guide/repeat_index.h"
 #include "guide/tvgenial_lines.h"
+#include "guide/unknown_channels.h"
 #include "image/epg_stores.h"
 #include "image/image_writer.h"
 
@@ -49,11 +50,19 @@ class Conversion {
   // Builds the image in the stores, without files and summary.
   ComposedImage compose() { return compose_image(stores_); }
 
+  // Channels of the guides read so far that the table does not know.
+  const UnknownChannels& unknown_channels() const { return unknown_channels_; }
+  // The line at which the image's capacity stopped the reading, 0 when
+  // it did not.
+  long capacity_stop_line() const { return capacity_stop_line_; }
+
   const EpgStores& stores() const { return stores_; }
   const ProgrammeDraft& draft() const { return draft_; }
 
  private:
   int handle_line(int row_number, std::string_view line);
+  // On standard error after the summary: what the image lacks and why.
+  void report_left_out(const std::string& stopped_file);
   int read_description();
   int commit_programme();
   std::int32_t find_repeat(const TitleKey& key) const;
@@ -75,6 +84,9 @@ class Conversion {
   Today today_;
   ProgrammeDraft draft_;
   TvgenialState tvgenial_;
+
+  UnknownChannels unknown_channels_;
+  long capacity_stop_line_ = 0;
 
   LineReader* current_ = nullptr;
   bool tvgenial_mode_ = false;

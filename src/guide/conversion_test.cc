@@ -389,6 +389,50 @@ TEST(Conversion, GroupBodiesStayWithin65535Words) {
   }
 }
 
+TEST(Conversion, CountsProgrammesOfChannelsTheTableDoesNotKnow) {
+  FixedClock clock({2003, 10, 13});
+  CaptureConsole console;
+  ChannelTable table;
+  Conversion conversion(table, clock, console);
+  conversion.begin();
+  const std::string movieguide = block("A", "L\xE4nge: 1:00", "Sky Krimi: 20.10./20:15", "D") +
+                                 block("B", "L\xE4nge: 1:00", "Sky Krimi: 21.10./20:15 - 22.10./20:15", "D") +
+                                 block("C", "L\xE4nge: 1:00", "ZDF: 21.10./20:15", "Hinweis: 21.10./20:15") +
+                                 "Hinweis: keine Zeit\n";
+  const std::string tvgenial = "TVgenial Export\nMontag 20.10.\n20:15 - 22:00\tTele 5\tx\tA\nD\n"
+                               "21:15 - 22:00\tARD\tx\tB\nD\n"
+                               "22:15 - 23:00\ttele 5\tx\tC\nD\n";
+  for (const std::string& guide : {movieguide, tvgenial}) {
+    LineReader reader(guide);
+    EXPECT_TRUE(conversion.read_guide(reader));
+  }
+  EXPECT_EQ(conversion.stores().event_count, 2);
+  EXPECT_EQ(conversion.unknown_channels().channel_count(), 3u);  // names compare exactly
+  EXPECT_EQ(conversion.unknown_channels().programme_count(), 4);
+  EXPECT_NE(conversion.unknown_channels().report().find("      2  Sky Krimi: ,SID,TSID,ONID\n"), std::string::npos);
+  EXPECT_EQ(conversion.capacity_stop_line(), 0);
+
+  conversion.begin();
+  EXPECT_TRUE(conversion.unknown_channels().empty());
+}
+
+TEST(Conversion, KnowsTheLineAtWhichTheCapacityStopped) {
+  // The eleventh programme of this guide does not fit (see above); its
+  // description is line 55.
+  std::string items;
+  for (int k = 0; k < 2000; ++k) items += (k ? " - " : "") + std::string("20.10./20:15");
+  std::string guide = "\n";
+  for (int i = 0; i < 12; ++i) guide += block("T" + std::to_string(i), "L\xE4nge: 1:00", "ARD: " + items, "D");
+  FixedClock clock({2003, 10, 13});
+  CaptureConsole console;
+  ChannelTable table;
+  Conversion conversion(table, clock, console);
+  conversion.begin();
+  LineReader reader(guide);
+  EXPECT_FALSE(conversion.read_guide(reader));
+  EXPECT_EQ(conversion.capacity_stop_line(), 56);
+}
+
 // Guide files are outside input: any bytes must be read without harm and
 // give the same result with both algorithm sets.
 TEST(Conversion, ArbitraryBytesAreReadSafely) {

@@ -46,6 +46,8 @@ bool LineReader::next(std::string_view* line) {
     }
     const char* start = begin_;
     begin_ += length;
+    if (!inside_line_) ++line_number_;
+    inside_line_ = start[length - 1] != '\n';
     const void* nul = std::memchr(start, '\0', length);
     if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
     *line = std::string_view(start, length);

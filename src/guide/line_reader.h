@@ -25,6 +25,10 @@ class LineReader {
   // False at end of input. The view is valid until the next call.
   bool next(std::string_view* line);
 
+  // Number of the file's line (counted from 1) that the last piece
+  // returned by next() belongs to; the pieces of an over-long line share it.
+  long line_number() const { return line_number_; }
+
  private:
   bool fill();
 
@@ -34,6 +38,8 @@ class LineReader {
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
   bool at_eof_ = false;
+  long line_number_ = 0;
+  bool inside_line_ = false;  // the last piece ended without its line feed
 };
 
 // The line without trailing line feeds, carriage returns and blanks.

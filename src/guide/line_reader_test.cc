@@ -33,6 +33,15 @@ TEST(LineReader, LongLinesArriveInPieces) {
   EXPECT_EQ(lines[3], "w");
 }
 
+TEST(LineReader, PiecesOfOneLineShareItsNumber) {
+  std::string text = "a\n" + std::string(kGuideLinePiece, 'x') + "y\n" + std::string("b\0c\n", 4) + "\nlast";
+  LineReader reader(text);
+  std::vector<long> numbers;
+  std::string_view line;
+  while (reader.next(&line)) numbers.push_back(reader.line_number());
+  EXPECT_EQ(numbers, (std::vector<long>{1, 2, 2, 3, 4, 5}));
+}
+
 TEST(LineReader, ALineEndsAtItsFirstNul) {
   std::string text("ab\0cd\n\0\nef", 11);
   LineReader reader(text);

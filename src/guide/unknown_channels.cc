@@ -1,0 +1,82 @@
+#include "guide/unknown_channels.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/ascii.h"
+#include "common/c_scan.h"
+
+namespace korvan {
+namespace {
+
+std::string programmes_text(long count) {
+  return std::to_string(count) + (count == 1 ? " Sendung" : " Sendungen");
+}
+
+}  // namespace
+
+void UnknownChannels::add_programme(std::string_view name, std::string_view xmltv_id) {
+  std::string key;
+  if (xmltv_id.empty()) {
+    key.assign(1, 'n').append(name);
+  } else {
+    key.assign(1, 'i').append(xmltv_id);
+    for (char& c : key) c = fold_ascii(c);
+  }
+  auto [slot, added] = index_by_key_.try_emplace(std::move(key), channels_.size());
+  if (added) channels_.push_back(Channel{std::string(name.empty() ? xmltv_id : name), std::string(xmltv_id), 0});
+  ++channels_[slot->second].programmes;
+  ++programme_count_;
+}
+
+void UnknownChannels::clear() {
+  channels_.clear();
+  index_by_key_.clear();
+  programme_count_ = 0;
+}
+
+std::string UnknownChannels::report() const {
+  if (channels_.empty()) return {};
+  std::vector<const Channel*> order;
+  order.reserve(channels_.size());
+  for (const Channel& channel : channels_) order.push_back(&channel);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const Channel* a, const Channel* b) { return a->programmes > b->programmes; });
+
+  std::string text = "Sender, die die Sendertabelle nicht kennt: " + std::to_string(channels_.size()) +
+                     " mit " + programmes_text(programme_count_) + ", die nicht ins Abbild kamen.\n" +
+                     "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
+                     "durch die Nummern des Senders ersetzen:\n";
+  const std::size_t listed = std::min(order.size(), kListedUnknownChannels);
+  for (std::size_t i = 0; i < listed; ++i) {
+    char count[24];
+    std::snprintf(count, sizeof count, "%7ld  ", order[i]->programmes);
+    text += count + sender_line_template(order[i]->name, order[i]->xmltv_id) + "\n";
+  }
+  if (order.size() > listed) {
+    long rest = 0;
+    for (std::size_t i = listed; i < order.size(); ++i) rest += order[i]->programmes;
+    const std::size_t more = order.size() - listed;
+    text += "und " + std::to_string(more) + (more == 1 ? " weiterer Sender mit " : " weitere Sender mit ") +
+            programmes_text(rest) + "\n";
+  }
+  return text;
+}
+
+std::string sender_line_template(std::string_view name, std::string_view xmltv_id) {
+  std::string line(name);
+  std::replace(line.begin(), line.end(), ',', ' ');
+  line += ": ,SID,TSID,ONID";
+  if (!xmltv_id.empty()) line.append(",").append(xmltv_id);
+  return line;
+}
+
+std::string_view air_time_line_channel(std::string_view line) {
+  const std::size_t colon = line.find(": ");
+  if (colon == 0 || colon == std::string_view::npos) return {};
+  std::uint16_t item[4];
+  if (scan_air_time(line.substr(colon + 2), item) != 4) return {};
+  return line.substr(0, colon);
+}
+
+}  // namespace korvan
