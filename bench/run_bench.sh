@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process figures of the korvan conversion on generated guides:
 # throughput, scaling from one eighth of a capacity-filling guide to all of
-# it, cost against a plain line-by-line read of the same file, peak resident
-# memory, and (when korvan-receiver is built) the upload's cost against the
+# it, cost against a plain line-by-line read of the same file and against
+# `wc -l` on it, peak resident memory, and (when korvan-receiver is built) the upload's cost against the
 # protocol's own pauses and line time.
 #
 # usage: run_bench.sh BUILD_DIR [--runs N] [--check] [--upload-kb N] [--keep DIR]
@@ -155,6 +155,29 @@ median_times() {
     END { print median(wall, NR), median(cpu, NR) }' "$WORK/times"
 }
 
+# Median wall times in microseconds of korvan on a guide and of `wc -l` on
+# the same file, and the median of the ratios of the two, run in pairs in
+# one loop so that both see the same load on the machine.
+paired_with_wc() {
+  local file=$1 i t0 t1 t2
+  : > "$WORK/pairs"
+  for (( i = 0; i < PAIRED_RUNS; ++i )); do
+    t0=$EPOCHREALTIME
+    "$KORVAN" "$file" COM0 > "$WORK/paired.console"
+    t1=$EPOCHREALTIME
+    wc -l "$file" > /dev/null
+    t2=$EPOCHREALTIME
+    echo "$t0 $t1 $t2" >> "$WORK/pairs"
+  done
+  awk '
+    function median(v, n,   i, j, x) {
+      for (i = 2; i <= n; ++i) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; --j) v[j + 1] = v[j]; v[j + 1] = x }
+      return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { k[NR] = $2 - $1; w[NR] = $3 - $2; r[NR] = (w[NR] > 0) ? k[NR] / w[NR] : 999 }
+    END { printf "%.0f %.0f %.2f\n", median(k, NR) * 1e6, median(w, NR) * 1e6, median(r, NR) }' "$WORK/pairs"
+}
+
 peak_kib() {
   if [[ -x /usr/bin/time ]]; then
     /usr/bin/time -f %M -o "$WORK/rss" "$@" > /dev/null 2>&1
@@ -166,12 +189,15 @@ peak_kib() {
 
 echo
 echo "Timing ($RUNS runs each, median; korvan console output to a file) ..."
-declare -A CONVERT CONVERT_CPU READ READ_CPU PEAK
+declare -A CONVERT CONVERT_CPU READ READ_CPU PEAK PAIR_KORVAN PAIR_WC PAIR_RATIO
+# The paired runs are short; more of them steady the median.
+PAIRED_RUNS=$(( RUNS * 4 > 11 ? RUNS * 4 + 1 : 11 ))
 for name in $GUIDES; do
   "$PLAIN" "$WORK/$name.txt" > /dev/null  # warm the page cache
   read -r CONVERT[$name] CONVERT_CPU[$name] < <(median_times "$WORK/$name.console" "$KORVAN" "$WORK/$name.txt" COM0)
   read -r READ[$name] READ_CPU[$name] < <(median_times "$WORK/$name.read" "$PLAIN" "$WORK/$name.txt")
   PEAK[$name]=$(peak_kib "$KORVAN" "$WORK/$name.txt" COM0)
+  read -r PAIR_KORVAN[$name] PAIR_WC[$name] PAIR_RATIO[$name] < <(paired_with_wc "$WORK/$name.txt")
 done
 
 echo
@@ -187,6 +213,14 @@ for name in $GUIDES; do
 done
 
 echo
+echo "Against \`wc -l\` on the same file ($PAIRED_RUNS runs in pairs, medians in ms, median of the ratios):"
+printf '%-10s %9s %9s %9s\n' guide korvan "wc -l" "x wc -l"
+for name in $GUIDES; do
+  awk -v name="$name" -v k="${PAIR_KORVAN[$name]}" -v w="${PAIR_WC[$name]}" -v r="${PAIR_RATIO[$name]}" \
+    'BEGIN { printf "%-10s %9.2f %9.2f %9.2f\n", name, k / 1000, w / 1000, r }'
+done
+
+echo
 echo "Targets:"
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 999 }'; }
 verdict() { awk -v v="$1" -v limit="$2" 'BEGIN { print (v <= limit) ? "met" : "MISSED" }'; }
@@ -197,6 +231,8 @@ for format in mg tv; do
   echo "  $format scaling: time(full) / time(eighth) = $scaling (bytes x$sizes, events x$events; target <= 10): $(verdict "$scaling" 10)"
   floor=$(ratio "${CONVERT[$format-full]}" "${READ[$format-full]}")
   echo "  $format full guide / plain read = $floor (target <= 3): $(verdict "$floor" 3)"
+  echo "  $format full guide / wc -l = ${PAIR_RATIO[$format-full]} (target <= 4): $(verdict "${PAIR_RATIO[$format-full]}" 4)"
+  echo "  $format eighth guide / wc -l = ${PAIR_RATIO[$format-eighth]} (target <= 2): $(verdict "${PAIR_RATIO[$format-eighth]}" 2)"
 done
 if [[ "${PEAK[mg-full]}" == n/a ]]; then
   echo "  peak resident memory: not measured (/usr/bin/time is missing: Debian package \"time\")"
