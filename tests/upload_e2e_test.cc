@@ -88,7 +88,8 @@ TEST(Upload, SeveralHundredKilobytes) {
   EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()));
   EXPECT_EQ(run.korvan.exit_status, 0);
   EXPECT_TRUE(run.memory == image) << "memory differs, " << run.memory.size() << " bytes";
-  EXPECT_EQ(run.commands.size(), 26u + 27u);  // every block written once, read once, block 0 twice
+  // Every block written once, read once, block 0 twice; then the magic's write and read-back.
+  EXPECT_EQ(run.commands.size(), 26u + 27u + 2u);
 }
 
 TEST(Upload, DamagedBlockIsRewritten) {
@@ -111,7 +112,7 @@ TEST(Upload, SilentReceiverIsACommunicationError) {
   // Block 0 and its two read-backs, nothing else.
   EXPECT_EQ(run.commands,
             (std::vector<std::string>{"9c000000-9c002000u", "9c000000-9c002000r", "9c000000-9c002000r"}));
-  EXPECT_TRUE(run.memory == image.substr(0, 8192));
+  EXPECT_TRUE(run.memory == std::string(4, '\0') + image.substr(4, 8192 - 4));
 }
 
 TEST(Upload, BlockThatNeverVerifiesZeroesTheMagic) {

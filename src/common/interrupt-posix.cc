@@ -15,7 +15,7 @@ extern "C" void on_interrupt_signal(int) {
   const int saved_errno = errno;
   if (interrupt_state::must_end_now()) {
     if (const char* path = interrupt_state::removal_path.load()) unlink(path);
-    _exit(INTERRUPTED_EXIT_STATUS);
+    _exit(kInterruptedExitStatus);
   }
   errno = saved_errno;
 }

@@ -28,7 +28,7 @@ TEST(InterruptDeathTest, SignalEndsAtOnceRemovingTheRegisteredFile) {
         raise(SIGTERM);
         std::_Exit(0);
       },
-      testing::ExitedWithCode(INTERRUPTED_EXIT_STATUS), "");
+      testing::ExitedWithCode(kInterruptedExitStatus), "");
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -41,7 +41,7 @@ TEST(InterruptDeathTest, RemovalEndsWithItsScope) {
         raise(SIGHUP);
         std::_Exit(0);
       },
-      testing::ExitedWithCode(INTERRUPTED_EXIT_STATUS), "");
+      testing::ExitedWithCode(kInterruptedExitStatus), "");
   EXPECT_TRUE(std::filesystem::exists(path));
   std::filesystem::remove(path);
 }
@@ -57,7 +57,7 @@ TEST(InterruptDeathTest, DeferredFirstSignalIsARequestAndTheSecondEndsAtOnce) {
         raise(SIGINT);
         std::_Exit(0);
       },
-      testing::ExitedWithCode(INTERRUPTED_EXIT_STATUS), "");
+      testing::ExitedWithCode(kInterruptedExitStatus), "");
 }
 
 TEST(InterruptDeathTest, ClosedPipeDoesNotEndTheProcess) {

@@ -11,7 +11,7 @@ namespace {
 [[noreturn]] void end_now() {
   if (const char* path = interrupt_state::removal_path.load()) DeleteFileA(path);
   // Not ExitProcess: the main thread may hold locks that exit code needs.
-  TerminateProcess(GetCurrentProcess(), INTERRUPTED_EXIT_STATUS);
+  TerminateProcess(GetCurrentProcess(), kInterruptedExitStatus);
   for (;;) Sleep(INFINITE);
 }
 

@@ -16,7 +16,7 @@ namespace {
 
 // Two buffers: a new path is written into the one the handler cannot be
 // reading, then published with one atomic store.
-char path_buffers[2][interrupt_state::PATH_ROOM];
+char path_buffers[2][interrupt_state::kPathRoom];
 int next_buffer = 0;
 
 }  // namespace
@@ -27,7 +27,7 @@ DeferredInterrupts::DeferredInterrupts() { interrupt_state::deferred_signals.sto
 DeferredInterrupts::~DeferredInterrupts() { interrupt_state::deferred_signals.store(-1); }
 
 RemoveOnInterrupt::RemoveOnInterrupt(const std::string& path) {
-  if (path.empty() || path.size() >= interrupt_state::PATH_ROOM) return;
+  if (path.empty() || path.size() >= interrupt_state::kPathRoom) return;
   char* buffer = path_buffers[next_buffer];
   next_buffer = 1 - next_buffer;
   std::memcpy(buffer, path.c_str(), path.size() + 1);

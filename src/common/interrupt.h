@@ -4,7 +4,7 @@
 //
 //   install_interrupt_handlers()   once, at the start of main. From then on
 //                                  a signal ends the process at once with
-//                                  INTERRUPTED_EXIT_STATUS, after removing
+//                                  kInterruptedExitStatus, after removing
 //                                  the file named by RemoveOnInterrupt (if
 //                                  any). SIGPIPE is ignored, so a closed
 //                                  output pipe only loses texts.
@@ -26,7 +26,7 @@
 namespace korvan {
 
 // The exit status of a run that a signal ended.
-inline constexpr int INTERRUPTED_EXIT_STATUS = 130;
+inline constexpr int kInterruptedExitStatus = 130;
 
 void install_interrupt_handlers();
 

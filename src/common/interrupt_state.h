@@ -9,7 +9,7 @@ namespace korvan::interrupt_state {
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free);
 
-inline constexpr std::size_t PATH_ROOM = 4096;
+inline constexpr std::size_t kPathRoom = 4096;
 
 // Signals counted while deferring; -1 when signals end the process at once.
 extern std::atomic<int> deferred_signals;

@@ -65,8 +65,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   if (port_number != 0) console.print("  Port:    COM%hd\n", port_number);
 
   if (names_ready_image(guide_path[0])) {
-    UploadOutcome upload = upload_image(guide_path[0], port_number, environment.open_port, console);
-    return upload.succeeded ? 0 : 1;
+    return upload_exit_status(upload_image_file(guide_path[0], port_number, environment.open_port, console));
   }
 
   std::int32_t conversion_result = 0;
@@ -81,8 +80,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   if (conversion_ran && conversion_result == 0) return 1;
 
   if (conversion_result > 20 && port_number > 0) {
-    UploadOutcome upload = upload_image(paths.image_path, port_number, environment.open_port, console);
-    return upload.succeeded ? 0 : 1;
+    return upload_exit_status(upload_image_file(paths.image_path, port_number, environment.open_port, console));
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "link/serial_port.h"
@@ -24,13 +25,30 @@ inline constexpr int COMMAND_BYTE_PAUSE_MS = 3;
 // Pause before every read-back poll.
 inline constexpr int READ_POLL_PAUSE_MS = 6;
 
+// An answer that has not come this long after its read command gave up is
+// taken as never coming. Measured on the protocol's own lower bound of the
+// time gone by (its pauses and the bytes it sent), so real time is longer.
+inline constexpr std::int64_t kLateAnswerLimitUs = 10'000'000;
+// The shortest time one byte takes on the line: ten bit times.
+inline constexpr std::int64_t kMinByteTimeUs = 10'000'000 / BAUD_RATE;
+
+struct ReadBack {
+  // Bytes taken: fewer than asked when the device fell silent, up to
+  // READ_SLACK more when it sent more.
+  std::size_t received = 0;
+  // At most this many of the bytes taken may belong to answers to earlier
+  // read commands that gave up before their answer was complete; 0 when
+  // every byte taken is this command's answer.
+  std::size_t stale_bound = 0;
+};
+
 class MemoryProtocol {
  public:
   explicit MemoryProtocol(SerialPort& port);
 
-  // Lower-cases the text in place, then sends it one byte at a time, each
-  // byte drained and followed by a pause.
-  void send_command(std::string& text);
+  // Sends a command text one byte at a time, each byte drained and followed
+  // by a pause.
+  void send_command(std::string_view text);
 
   // Drains arrived input, then stores `data` at device address `start`:
   // the write command, the raw data bytes, the four ESC bytes. Returns the
@@ -38,14 +56,21 @@ class MemoryProtocol {
   std::size_t write_block(std::span<const std::uint8_t> data, std::uint32_t start);
 
   // Asks the device for `count` bytes from `start` and collects the answer
-  // into `buffer`, which needs room for count + READ_SLACK bytes. Returns
-  // the number of bytes received: fewer than count when the device fell
-  // silent, up to READ_SLACK more when it sent more.
-  std::size_t read_block(std::span<std::uint8_t> buffer, std::uint32_t start, std::size_t count);
+  // into `buffer`, which needs room for count + READ_SLACK bytes. While an
+  // earlier answer is owed, what has arrived is discarded first.
+  ReadBack read_block(std::span<std::uint8_t> buffer, std::uint32_t start, std::size_t count);
 
  private:
+  void pause_ms(int milliseconds);
+  void drain();
+
   SerialPort& port_;
-  std::vector<std::uint8_t> drained_;  // input discarded before a write; never looked at
+  std::vector<std::uint8_t> drained_;  // input discarded before a command; never looked at
+  // Bytes of earlier answers that may still arrive, and when the latest
+  // read-back that left some owed gave up.
+  std::size_t owed_ = 0;
+  std::int64_t owed_since_us_ = 0;
+  std::int64_t elapsed_us_ = 0;  // lower bound of the time this protocol has taken
 };
 
 }  // namespace korvan

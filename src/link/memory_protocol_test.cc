@@ -81,12 +81,11 @@ TEST(MemoryProtocol, WriteBlockFirstDiscardsArrivedInput) {
   EXPECT_EQ(port.pending_input(), 4u);  // what arrives during the write stays queued
 }
 
-TEST(MemoryProtocol, SendCommandLowerCasesInPlace) {
+TEST(MemoryProtocol, SendCommandPacesEveryByte) {
   ScriptedPort port;
   MemoryProtocol link(port);
-  std::string command = "9C00A000-9C00C000R\r";
+  const std::string command = "9c00a000-9c00c000r\r";
   link.send_command(command);
-  EXPECT_EQ(command, "9c00a000-9c00c000r\r");
   EXPECT_EQ(port.line(), command);
   EXPECT_EQ(port.now(), 19 * COMMAND_BYTE);
 }
@@ -98,7 +97,9 @@ TEST(MemoryProtocol, ReadBlockCollectsTheAnswer) {
   answer_reads(port, text(data));
   std::vector<std::uint8_t> buffer(8192 + READ_SLACK);
 
-  EXPECT_EQ(link.read_block(buffer, 0x9C00A000u, 8192), 8192u);
+  const ReadBack read_back = link.read_block(buffer, 0x9C00A000u, 8192);
+  EXPECT_EQ(read_back.received, 8192u);
+  EXPECT_EQ(read_back.stale_bound, 0u);
   EXPECT_EQ(port.line(), "9c00a000-9c00c000r\r");
   EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
 }
@@ -115,7 +116,7 @@ TEST(MemoryProtocol, ReadBlockTakesSurplusUpToTheSlack) {
     answer_reads(port, std::string(c.sent, 'd'), 0, 0);
     std::vector<std::uint8_t> buffer(100 + READ_SLACK);
     // The whole answer is there at the first poll.
-    EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100), c.received) << c.sent;
+    EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).received, c.received) << c.sent;
     EXPECT_EQ(port.take_count(), 1) << c.sent;
     EXPECT_EQ(port.pending_input(), c.left_queued) << c.sent;
   }
@@ -127,7 +128,7 @@ TEST(MemoryProtocol, ReadOfNothingEndsAfterOnePoll) {
     MemoryProtocol link(port);
     answer_reads(port, std::string(queued, 'q'), 0, 0);
     std::vector<std::uint8_t> buffer(READ_SLACK);
-    EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 0), std::min(queued, READ_SLACK));
+    EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 0).received, std::min(queued, READ_SLACK));
     EXPECT_EQ(port.line(), "9c000000-9c000000r\r");
     EXPECT_EQ(port.take_count(), 1);
   }
@@ -137,7 +138,7 @@ TEST(MemoryProtocol, SilentDeviceEndsTheReadAfterTheIdleLimit) {
   ScriptedPort port;
   MemoryProtocol link(port);
   std::vector<std::uint8_t> buffer(8192 + READ_SLACK);
-  EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 8192), 0u);
+  EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 8192).received, 0u);
   EXPECT_EQ(port.take_count(), IDLE_POLL_LIMIT);
   EXPECT_EQ(port.now() - 19 * COMMAND_BYTE, IDLE_POLL_LIMIT * READ_POLL_PAUSE_MS * 1000);
 }
@@ -151,9 +152,37 @@ TEST(MemoryProtocol, IdleCountIsNotResetWhenDataTrickles) {
   for (int i = 0; i < 20; ++i) port.deliver("t", first + i * 60000);
   std::vector<std::uint8_t> buffer(20 + READ_SLACK);
 
-  const std::size_t received = link.read_block(buffer, 0x9C000000u, 20);
+  const std::size_t received = link.read_block(buffer, 0x9C000000u, 20).received;
   EXPECT_LT(received, 20u);
   EXPECT_EQ(port.take_count(), IDLE_POLL_LIMIT + static_cast<int>(received));
+}
+
+// A read-back that ended short may still be answered: the bytes it lacks
+// are owed, and every later read-back says how many of its bytes may be
+// such late ones, until the owed answer is past waiting for.
+TEST(MemoryProtocol, ReadBackThatEndedShortLeavesBytesOwed) {
+  ScriptedPort port;
+  MemoryProtocol link(port);
+  std::vector<std::uint8_t> buffer(100 + READ_SLACK);
+  port.deliver(std::string(60, 'a'), 19 * COMMAND_BYTE + 1000, 0);
+  EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).received, 60u);
+
+  // What arrived meanwhile is discarded before the next command.
+  port.deliver("late", 0, 0);
+  answer_reads(port, std::string(100, 'b'), 1000, 0);
+  const ReadBack second = link.read_block(buffer, 0x9C000000u, 100);
+  EXPECT_EQ(second.received, 100u);
+  EXPECT_EQ(second.stale_bound, 40u);
+  EXPECT_EQ(buffer[0], 'b');
+
+  // A whole answer pays nothing off: the owed bytes may still come.
+  EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).stale_bound, 40u);
+
+  port.pause_ms(1);  // the port's own time does not count; only the protocol's
+  while (link.read_block(buffer, 0x9C000000u, 100).stale_bound != 0) {
+    ASSERT_LT(port.now(), kLateAnswerLimitUs + 2'000'000);
+  }
+  EXPECT_GE(port.now(), kLateAnswerLimitUs);
 }
 
 }  // namespace

@@ -2,127 +2,263 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "common/input_file.h"
+#include "common/interrupt.h"
 #include "image/byte_layout.h"
 #include "link/memory_protocol.h"
 
 namespace korvan {
 namespace {
 
-std::uint32_t block_address(std::uint32_t index) {
-  return DEVICE_BASE + index * static_cast<std::uint32_t>(BLOCK_SIZE);
+std::uint32_t block_address(std::size_t index) {
+  return DEVICE_BASE + static_cast<std::uint32_t>(index * BLOCK_SIZE);
 }
 
-// Both passes of one upload over an open link, with their buffers.
+class NoObserver final : public UploadObserver {};
+
+// Both passes and the magic's step of one upload over an open link.
 class BlockUploader {
  public:
-  BlockUploader(MemoryProtocol& link, std::FILE* file, Console& console)
-      : link_(link), file_(file), console_(console), block_(BLOCK_SIZE), read_back_(BLOCK_SIZE + READ_SLACK) {}
-
-  // Writes every block; block 0 is read back at once to test the line.
-  // False when that test failed.
-  bool write_pass() {
-    console_.out("\nUpload  ");
-    for (std::uint32_t index = 0;; ++index) {
-      console_.out(".");
-      const std::size_t n = read_next_block();
-      const std::uint32_t address = block_address(index);
-      if (n > 0) link_.write_block(block(n), address);
-      if (index == 0 && !block_intact(address, n)) {
-        console_.out("\nKommunikationsfehler!\n");
-        return false;
-      }
-      if (n != BLOCK_SIZE) return true;
-    }
+  BlockUploader(MemoryProtocol& link, std::span<const std::uint8_t> image, Console& console,
+                UploadObserver& observer, std::function<bool()> stop_requested)
+      : link_(link),
+        image_(image),
+        console_(console),
+        observer_(observer),
+        stop_requested_(std::move(stop_requested)),
+        first_block_(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(std::min(image.size(), BLOCK_SIZE))),
+        read_back_(BLOCK_SIZE + READ_SLACK) {
+    std::fill_n(first_block_.begin(), std::min(first_block_.size(), kMagicSize), std::uint8_t{0});
   }
 
-  // Reads every block back and rewrites damaged ones. After a block that
-  // fails every check, the image's magic in device memory is zeroed so the
-  // receiver does not take the broken image, and the pass ends.
-  bool verify_pass() {
-    console_.out("\nPruefen ");
-    std::fseek(file_, 0, SEEK_SET);
-    for (std::uint32_t index = 0;; ++index) {
-      console_.out(".");
-      const std::size_t n = read_next_block();
-      const std::uint32_t address = block_address(index);
-      if (n > 0 && !verify_block(address, n)) {
-        console_.print("\nFehler beim Daten-Upload auf Block %08lX !", static_cast<unsigned long>(address));
-        std::fill_n(block_.begin(), 4, std::uint8_t{0});
-        link_.write_block(block(4), DEVICE_BASE);
-        return false;
-      }
-      if (n != BLOCK_SIZE) return true;
+  UploadOutcome run() {
+    UploadOutcome outcome{image_.size(), UploadVerdict::verified, 0};
+    if (!write_pass()) {
+      outcome.verdict = stopped_ ? UploadVerdict::interrupted : UploadVerdict::connection_failed;
+    } else if (!verify_pass() || !magic_step()) {
+      outcome.verdict = stopped_ ? UploadVerdict::interrupted : UploadVerdict::block_failed;
+      outcome.failed_address = failed_address_;
     }
+    return outcome;
   }
 
  private:
-  std::size_t read_next_block() { return std::fread(block_.data(), 1, BLOCK_SIZE, file_); }
-
-  std::span<const std::uint8_t> block(std::size_t n) const { return {block_.data(), n}; }
-
-  // One re-read, without a rewrite, forgives a read-back that came short
-  // or long; wrong contents are not read again.
-  bool block_intact(std::uint32_t address, std::size_t n) {
-    std::size_t received = link_.read_block(read_back_, address, n);
-    if (received != n) received = link_.read_block(read_back_, address, n);
-    return received == n && std::equal(block_.begin(), block_.begin() + static_cast<std::ptrdiff_t>(n),
-                                        read_back_.begin());
+  // Writes every block, block 0 without its magic; block 0 is read back at
+  // once to test the line. False when that test failed or a stop came.
+  bool write_pass() {
+    console_.out("\nUpload  ");
+    observer_.progress(UploadPhase::write, 0, image_.size());
+    for (std::size_t index = 0;; ++index) {
+      if (stopping()) return false;
+      console_.out(".");
+      const std::span<const std::uint8_t> data = expected_block(index);
+      const std::uint32_t address = block_address(index);
+      if (!data.empty() && !write(data, address)) return false;
+      if (index == 0 && !block_intact(data, address)) {
+        if (!stopped_) console_.out("\nKommunikationsfehler!\n");
+        return false;
+      }
+      observer_.progress(UploadPhase::write, index * BLOCK_SIZE + data.size(), image_.size());
+      if (data.size() != BLOCK_SIZE) return true;
+    }
   }
 
-  bool verify_block(std::uint32_t address, std::size_t n) {
+  // Reads every block back and rewrites damaged ones; ends at the first
+  // block that fails every check.
+  bool verify_pass() {
+    console_.out("\nPruefen ");
+    observer_.progress(UploadPhase::verify, 0, image_.size());
+    for (std::size_t index = 0;; ++index) {
+      if (stopping()) return false;
+      console_.out(".");
+      const std::span<const std::uint8_t> data = expected_block(index);
+      const std::uint32_t address = block_address(index);
+      if (!data.empty() && !verify_block(data, address)) {
+        if (!stopped_) report_failed_block(address);
+        return false;
+      }
+      observer_.progress(UploadPhase::verify, index * BLOCK_SIZE + data.size(), image_.size());
+      if (data.size() != BLOCK_SIZE) return true;
+    }
+  }
+
+  // Writes the magic and checks it like a block. A stop is no longer
+  // looked at: the step is short, and its outcome is what the receiver
+  // holds.
+  bool magic_step() {
+    if (image_.empty()) return true;
+    magic_begun_ = true;
+    const std::span<const std::uint8_t> magic = image_.first(std::min(image_.size(), kMagicSize));
+    observer_.progress(UploadPhase::magic, 0, magic.size());
+    link_.write_block(magic, DEVICE_BASE);
+    if (!verify_block(magic, DEVICE_BASE)) {
+      report_failed_block(DEVICE_BASE);
+      return false;
+    }
+    observer_.progress(UploadPhase::magic, magic.size(), magic.size());
+    return true;
+  }
+
+  // Block 0 goes out with zeros in place of the magic.
+  std::span<const std::uint8_t> expected_block(std::size_t index) const {
+    const std::size_t offset = index * BLOCK_SIZE;
+    if (offset >= image_.size()) return {};
+    if (index == 0) return first_block_;
+    return image_.subspan(offset, std::min(BLOCK_SIZE, image_.size() - offset));
+  }
+
+  // The copy in the receiver must not look like a guide after a failure.
+  void report_failed_block(std::uint32_t address) {
+    console_.print("\nFehler beim Daten-Upload auf Block %08lX !", static_cast<unsigned long>(address));
+    failed_address_ = address;
+    const std::uint8_t zeros[kMagicSize] = {};
+    link_.write_block(zeros, DEVICE_BASE);
+  }
+
+  bool stopping() {
+    if (!stopped_ && !magic_begun_ && stop_requested_ && stop_requested_()) stopped_ = true;
+    return stopped_;
+  }
+
+  bool write(std::span<const std::uint8_t> data, std::uint32_t address) {
+    if (stopping()) return false;
+    link_.write_block(data, address);
+    return true;
+  }
+
+  std::optional<ReadBack> read(std::uint32_t address, std::size_t n) {
+    if (stopping()) return std::nullopt;
+    return link_.read_block(read_back_, address, n);
+  }
+
+  bool matches(const ReadBack& read_back, std::span<const std::uint8_t> data) const {
+    return read_back.received == data.size() && std::equal(data.begin(), data.end(), read_back_.begin());
+  }
+
+  // One check. One re-read, without a rewrite, forgives a read-back that
+  // came short or long; wrong contents are not read again. A read-back
+  // that may hold bytes owed to an earlier read command counts only once
+  // the read-backs behind it, each equal to the data, have taken at least
+  // that many bytes: then the last of them is this range's answer.
+  bool block_intact(std::span<const std::uint8_t> data, std::uint32_t address) {
+    const std::size_t n = data.size();
+    std::optional<ReadBack> read_back = read(address, n);
+    if (read_back && read_back->received != n) read_back = read(address, n);
+    if (!read_back || !matches(*read_back, data)) return false;
+    const std::size_t stale_bound = read_back->stale_bound;
+    for (std::size_t taken_behind = 0; n > 0 && taken_behind < stale_bound; taken_behind += n) {
+      read_back = read(address, n);
+      if (!read_back || !matches(*read_back, data)) return false;
+      if (read_back->stale_bound == 0) break;  // the owed answers are past waiting for
+    }
+    return true;
+  }
+
+  bool verify_block(std::span<const std::uint8_t> data, std::uint32_t address) {
     for (int attempt = 0; attempt < VERIFY_ATTEMPTS; ++attempt) {
-      if (block_intact(address, n)) return true;
-      link_.write_block(block(n), address);
+      if (block_intact(data, address)) return true;
+      if (!write(data, address)) return false;
     }
     return false;
   }
 
   MemoryProtocol& link_;
-  std::FILE* file_;
+  std::span<const std::uint8_t> image_;
   Console& console_;
-  std::vector<std::uint8_t> block_;
+  UploadObserver& observer_;
+  std::function<bool()> stop_requested_;
+  std::vector<std::uint8_t> first_block_;
   std::vector<std::uint8_t> read_back_;
+  bool stopped_ = false;
+  bool magic_begun_ = false;
+  std::uint32_t failed_address_ = 0;
 };
 
-}  // namespace
+UploadOutcome finish(const UploadOutcome& outcome, const UploadOptions& options) {
+  if (options.observer != nullptr) options.observer->finished(outcome);
+  return outcome;
+}
 
-UploadOutcome upload_image(const std::string& path, std::int16_t port_number,
-                           const PortOpener& open_port, Console& console) {
+// Opens the port and drops what arrived before this upload.
+std::unique_ptr<SerialPort> open_for_upload(std::int16_t port_number, const PortOpener& open_port,
+                                            Console& console) {
   std::string reason;
   std::unique_ptr<SerialPort> port = open_port(port_number, &reason);
   if (!port) {
     console.out("\nFehler: Kann COM-Port nicht oeffnen!");
     if (!reason.empty()) console.err("\n" + reason + "\n");
-    return {};
+    return nullptr;
   }
-
-  // Bytes that arrived before this upload belong to nobody.
   std::vector<std::uint8_t> stale(BLOCK_SIZE);
   port->take_arrived(stale);
+  return port;
+}
+
+UploadOutcome upload_over(SerialPort& port, std::span<const std::uint8_t> image, Console& console,
+                          const UploadOptions& options) {
+  // A signal from here on stops the upload between two commands, so that
+  // the receiver is never left inside one.
+  std::optional<DeferredInterrupts> deferred;
+  std::function<bool()> stop_requested = options.stop_requested;
+  if (!stop_requested) {
+    deferred.emplace();
+    stop_requested = interrupt_requested;
+  }
+  NoObserver nobody;
+  MemoryProtocol link(port);
+  BlockUploader uploader(link, image, console, options.observer ? *options.observer : nobody,
+                         std::move(stop_requested));
+  const UploadOutcome outcome = uploader.run();
+  if (outcome.verdict == UploadVerdict::interrupted) {
+    console.out("\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n");
+  }
+  return finish(outcome, options);
+}
+
+}  // namespace
+
+UploadOutcome upload_image(std::span<const std::uint8_t> image, std::int16_t port_number,
+                           const PortOpener& open_port, Console& console, const UploadOptions& options) {
+  std::unique_ptr<SerialPort> port = open_for_upload(port_number, open_port, console);
+  if (!port) return finish({image.size(), UploadVerdict::port_unavailable, 0}, options);
+  return upload_over(*port, image, console, options);
+}
+
+UploadOutcome upload_image_file(const std::string& path, std::int16_t port_number, const PortOpener& open_port,
+                                Console& console, const UploadOptions& options) {
+  std::unique_ptr<SerialPort> port = open_for_upload(port_number, open_port, console);
+  if (!port) return finish({}, options);
 
   InputFile file = open_input_file(path, "rb");
   if (!file) {
     console.print("\n Fehler: Datei '%s' nicht gefunden!\n", path.c_str());
-    return {};
+    return finish({}, options);
   }
-  std::fseek(file.get(), 0, SEEK_END);
-  const auto size = static_cast<std::int32_t>(std::ftell(file.get()));
-  std::fseek(file.get(), 0, SEEK_SET);
-
-  MemoryProtocol link(*port);
-  BlockUploader uploader(link, file.get(), console);
-  if (!uploader.write_pass()) return {};
-  const bool verified = uploader.verify_pass();
-  // A read error ends a pass like the end of the file would; the copy in
-  // the receiver is then incomplete, whatever the checks said.
+  std::vector<std::uint8_t> image;
+  std::uint8_t chunk[BLOCK_SIZE];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
+    image.insert(image.end(), chunk, chunk + n);
+  }
+  // The copy in the receiver would be incomplete: nothing is sent.
   if (std::ferror(file.get())) {
     console.print("\n Fehler: Datei '%s' kann nicht gelesen werden!\n", path.c_str());
-    return {size, false};
+    return finish({image.size(), UploadVerdict::port_unavailable, 0}, options);
   }
-  return {size, verified};
+  return upload_over(*port, image, console, options);
+}
+
+int upload_exit_status(const UploadOutcome& outcome) {
+  switch (outcome.verdict) {
+    case UploadVerdict::verified:
+      return 0;
+    case UploadVerdict::interrupted:
+      return kInterruptedExitStatus;
+    default:
+      return 1;
+  }
 }
 
 }  // namespace korvan

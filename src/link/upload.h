@@ -1,11 +1,14 @@
 #pragma once
-// Copies a file into the receiver's memory from DEVICE_BASE on and verifies
-// every block, rewriting damaged ones.
+// Copies an image into the receiver's memory from DEVICE_BASE on and
+// verifies every block, rewriting damaged ones. The image's first four
+// bytes (its magic) go out as zeros with block 0 and are written last, once
+// every block has verified: until then, and after any failure, the copy in
+// the receiver does not look like a guide.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <span>
 #include <string>
 
 #include "common/console.h"
@@ -17,17 +20,64 @@ namespace korvan {
 inline constexpr std::size_t BLOCK_SIZE = 8192;
 // Checks of one block in the verify pass before it counts as failed.
 inline constexpr int VERIFY_ATTEMPTS = 5;
+// Bytes of the image's magic, the last write of an upload.
+inline constexpr std::size_t kMagicSize = 4;
 
-struct UploadOutcome {
-  // The file's size when the procedure ran to its end (also after a block
-  // finally failed verification); 0 when the port or the file could not be
-  // opened or the connection test failed.
-  std::int32_t result = 0;
-  // True only when every block arrived and verified intact.
-  bool succeeded = false;
+enum class UploadVerdict {
+  verified,           // every block and the magic arrived intact
+  port_unavailable,   // the port could not be opened (or the file read)
+  connection_failed,  // block 0 did not come back after the write
+  block_failed,       // a block, or the magic, never verified
+  interrupted,        // stopped on request between two commands
 };
 
-UploadOutcome upload_image(const std::string& path, std::int16_t port_number,
-                           const PortOpener& open_port, Console& console);
+struct UploadOutcome {
+  std::size_t image_size = 0;
+  UploadVerdict verdict = UploadVerdict::port_unavailable;
+  // The block that never verified (DEVICE_BASE for the magic).
+  std::uint32_t failed_address = 0;
+
+  bool succeeded() const { return verdict == UploadVerdict::verified; }
+};
+
+enum class UploadPhase {
+  write,   // the write pass, with the connection test
+  verify,  // the verify pass
+  magic,   // the magic's write and check
+};
+
+// Watches an upload, for drawing its progress; the dots on standard output
+// come regardless. Every call comes from the uploading thread.
+class UploadObserver {
+ public:
+  virtual ~UploadObserver() = default;
+  // At the start of each phase with 0, then after each block with the
+  // bytes of the image that phase has done (the magic phase counts its
+  // four bytes).
+  virtual void progress(UploadPhase /*phase*/, std::size_t /*done*/, std::size_t /*total*/) {}
+  // Once, with the result, before the port is released.
+  virtual void finished(const UploadOutcome& /*outcome*/) {}
+};
+
+struct UploadOptions {
+  UploadObserver* observer = nullptr;  // none: nobody watches
+  // Asked before every command; true stops the upload there. Not asked
+  // once the magic's step has begun. Default: a signal arrived.
+  std::function<bool()> stop_requested;
+};
+
+// Uploads the image bytes given. The port is opened first; texts for the
+// user go to `console`.
+UploadOutcome upload_image(std::span<const std::uint8_t> image, std::int16_t port_number,
+                           const PortOpener& open_port, Console& console, const UploadOptions& options = {});
+
+// Opens the port, then reads the file at `path` into memory and uploads
+// it; a file that is not there is reported while the port is held.
+UploadOutcome upload_image_file(const std::string& path, std::int16_t port_number, const PortOpener& open_port,
+                                Console& console, const UploadOptions& options = {});
+
+// The exit status of a run that ends with this upload: 0, 1, or the status
+// of an interrupted run.
+int upload_exit_status(const UploadOutcome& outcome);
 
 }  // namespace korvan

@@ -3,227 +3,241 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
+#include "common/interrupt.h"
 #include "image/byte_layout.h"
 #include "link/scripted_port.h"
+#include "receiver/receiver_protocol.h"
 
 namespace korvan {
 namespace {
 
 using Micros = ScriptedPort::Micros;
+const std::string ESCAPES(4, '\x1b');
 
-// The receiver's side of the line: takes write commands and their data by
-// count, answers read commands from its memory, and records every command.
-// Faults are injected through the hooks.
-class ModelReceiver {
+// The receiver's protocol on the scripted port: it takes every byte sent
+// and answers read commands, half a millisecond after their CR, in one
+// burst (so polls see whole answers). Faults come from a plan, or from
+// on_read, which may change, shorten, lengthen, drop or delay an answer.
+class ScriptedReceiver {
  public:
-  explicit ModelReceiver(ScriptedPort& port) : port_(port) {
+  explicit ScriptedReceiver(ScriptedPort& port, receiver::FaultPlan faults = {})
+      : port_(port), protocol_(DEVICE_BASE, 64 * 1024, std::move(faults)) {
     port.on_byte = [this](std::uint8_t byte) { take(byte); };
   }
 
-  std::vector<std::uint8_t> memory = std::vector<std::uint8_t>(64 * 1024);  // from DEVICE_BASE on
-  std::vector<std::string> commands;  // as received, without CR
-  // May change the data of a write before it is stored.
-  std::function<void(std::uint32_t start, std::vector<std::uint8_t>& data)> on_write;
-  // May change, shorten, lengthen or drop (clear) an answer, or delay it.
-  std::function<void(std::uint32_t start, std::vector<std::uint8_t>& answer, Micros& delay)> on_read;
+  std::function<void(const std::string& command, std::vector<std::uint8_t>& answer, Micros& delay)> on_read;
 
+  const std::vector<std::uint8_t>& memory() const { return protocol_.memory(); }
+  std::vector<std::uint8_t>& memory() { return protocol_.memory(); }
+  // As received, without CR.
+  const std::vector<std::string>& commands() const { return protocol_.commands(); }
   int count(const std::string& command) const {
-    return static_cast<int>(std::count(commands.begin(), commands.end(), command));
+    return static_cast<int>(std::count(commands().begin(), commands().end(), command));
+  }
+  bool holds(const std::vector<std::uint8_t>& bytes) const {
+    return std::equal(bytes.begin(), bytes.end(), memory().begin());
   }
 
  private:
   void take(std::uint8_t byte) {
-    if (data_left_ > 0) {
-      data_.push_back(byte);
-      if (--data_left_ == 0) store();
-      return;
+    std::vector<receiver::Answer> answers;
+    protocol_.feed(std::span(&byte, 1), answers);
+    for (receiver::Answer& answer : answers) {
+      Micros delay = 500 + Micros{answer.delay_ms} * 1000;
+      if (on_read) on_read(commands().back(), answer.bytes, delay);
+      port_.deliver(answer.bytes, port_.now() + delay, 0);
     }
-    if (byte == 0x1B) {
-      text_.clear();
-    } else if (byte != '\r') {
-      text_.push_back(static_cast<char>(byte));
-    } else {
-      commands.push_back(text_);
-      unsigned start = 0, end = 0;
-      char kind = 0;
-      if (std::sscanf(text_.c_str(), "%8x-%8x%c", &start, &end, &kind) == 3) {
-        start_ = start;
-        if (kind == 'u') data_left_ = end - start;
-        if (kind == 'r') answer(start, end - start);
-      }
-      text_.clear();
-    }
-  }
-
-  void store() {
-    if (on_write) on_write(start_, data_);
-    std::copy(data_.begin(), data_.end(), memory.begin() + (start_ - DEVICE_BASE));
-    data_.clear();
-  }
-
-  void answer(std::uint32_t start, std::uint32_t count) {
-    auto from = memory.begin() + (start - DEVICE_BASE);
-    std::vector<std::uint8_t> bytes(from, from + count);
-    Micros delay = 500;
-    if (on_read) on_read(start, bytes, delay);
-    port_.deliver(bytes, port_.now() + delay, 0);  // one burst: polls see whole answers
   }
 
   ScriptedPort& port_;
-  std::string text_;
-  std::uint32_t start_ = 0;
-  std::uint32_t data_left_ = 0;
-  std::vector<std::uint8_t> data_;
+  receiver::ReceiverProtocol protocol_;
 };
 
-class Upload : public ::testing::Test {
- protected:
-  Upload() : receiver(port) {}
-
-  ~Upload() override {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-
-  std::vector<std::uint8_t> write_file(std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
-    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 31) ^ (i >> 8));
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(size));
-    return bytes;
-  }
-
-  UploadOutcome upload(std::int16_t port_number = 1) {
-    PortOpener opener = [this](int number, std::string*) {
-      opened_port = number;
-      return port.lend();
-    };
-    return upload_image(path, port_number, opener, console);
-  }
-
-  bool memory_holds(const std::vector<std::uint8_t>& bytes) const {
-    return std::equal(bytes.begin(), bytes.end(), receiver.memory.begin());
-  }
-
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("korvan-upload-" + std::to_string(getpid()) + ".bin"))
-                         .string();
-  ScriptedPort port;
-  ModelReceiver receiver;
-  CaptureConsole console;
-  int opened_port = 0;
-};
-
-TEST_F(Upload, EmptyFileReadsBackTheEmptyRange) {
-  write_file(0);
-  port.deliver("stale", 0, 0);  // arrived before the upload: drained after opening
-  const UploadOutcome outcome = upload(3);
-  EXPECT_EQ(opened_port, 3);
-  EXPECT_EQ(console.out_text, "\nUpload  .\nPruefen .");
-  EXPECT_EQ(outcome.result, 0);
-  EXPECT_TRUE(outcome.succeeded);
-  EXPECT_EQ(receiver.commands, std::vector<std::string>{"9c000000-9c000000r"});
-  EXPECT_TRUE(port.closed());
+receiver::Fault fault(receiver::FaultKind kind, std::optional<std::uint32_t> address, int times,
+                      std::optional<std::uint32_t> length = std::nullopt) {
+  return {kind, address, times, length};
 }
 
-TEST_F(Upload, BlockBoundaries) {
+receiver::FaultPlan plan(std::initializer_list<receiver::Fault> faults) {
+  receiver::FaultPlan faults_plan;
+  for (const auto& fault : faults) faults_plan.add(fault);
+  return faults_plan;
+}
+
+std::vector<std::uint8_t> image_of(std::size_t size) {
+  std::vector<std::uint8_t> bytes(size);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>((i * 31) ^ (i >> 8));
+  const char magic[] = "Info";
+  std::copy_n(magic, std::min<std::size_t>(size, 4), bytes.begin());
+  return bytes;
+}
+
+std::string text(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// One upload of `image` over a scripted line into a scripted receiver.
+struct UploadRun {
+  explicit UploadRun(receiver::FaultPlan faults = {}) : receiver(port, std::move(faults)) {}
+
+  UploadOutcome upload(const std::vector<std::uint8_t>& image, UploadOptions options = {}) {
+    if (!options.stop_requested) options.stop_requested = [] { return false; };
+    return upload_image(image, 1, [this](int, std::string*) { return port.lend(); }, console, options);
+  }
+
+  ScriptedPort port;
+  ScriptedReceiver receiver;
+  CaptureConsole console;
+};
+
+TEST(Upload, WireCarriesTheMagicLast) {
+  UploadRun run;
+  const auto image = image_of(8192 + 100);
+  const UploadOutcome outcome = run.upload(image);
+
+  std::vector<std::uint8_t> first_block(image.begin(), image.begin() + 8192);
+  std::fill_n(first_block.begin(), 4, 0);
+  const std::span<const std::uint8_t> second_block(image.data() + 8192, 100);
+  EXPECT_EQ(run.port.line(), "9c000000-9c002000u\r" + text(first_block) + ESCAPES +  // magic as zeros
+                                 "9c000000-9c002000r\r" +                               // connection test
+                                 "9c002000-9c002064u\r" + text(second_block) + ESCAPES +
+                                 "9c000000-9c002000r\r" "9c002000-9c002064r\r" +         // verify pass
+                                 "9c000000-9c000004u\r" "Info" + ESCAPES +               // the magic
+                                 "9c000000-9c000004r\r");
+  EXPECT_EQ(run.console.out_text, "\nUpload  ..\nPruefen ..");
+  EXPECT_EQ(run.console.err_text, "");
+  EXPECT_TRUE(outcome.succeeded());
+  EXPECT_EQ(outcome.image_size, image.size());
+  EXPECT_EQ(upload_exit_status(outcome), 0);
+  EXPECT_TRUE(run.receiver.holds(image));
+  EXPECT_TRUE(run.port.closed());
+}
+
+TEST(Upload, BlockBoundaries) {
   struct {
     std::size_t size;
     std::vector<std::string> commands;
   } cases[] = {
-      {1, {"9c000000-9c000001u", "9c000000-9c000001r", "9c000000-9c000001r"}},
-      {8192, {"9c000000-9c002000u", "9c000000-9c002000r", "9c000000-9c002000r"}},
+      // Nothing to write: the empty range is read back, and there is no magic.
+      {0, {"9c000000-9c000000r"}},
+      // An image shorter than the magic writes what it has of it.
+      {1,
+       {"9c000000-9c000001u", "9c000000-9c000001r", "9c000000-9c000001r", "9c000000-9c000001u",
+        "9c000000-9c000001r"}},
+      {5,
+       {"9c000000-9c000005u", "9c000000-9c000005r", "9c000000-9c000005r", "9c000000-9c000004u",
+        "9c000000-9c000004r"}},
+      {8192,
+       {"9c000000-9c002000u", "9c000000-9c002000r", "9c000000-9c002000r", "9c000000-9c000004u",
+        "9c000000-9c000004r"}},
       {8193,
        {"9c000000-9c002000u", "9c000000-9c002000r", "9c002000-9c002001u", "9c000000-9c002000r",
-        "9c002000-9c002001r"}},
+        "9c002000-9c002001r", "9c000000-9c000004u", "9c000000-9c000004r"}},
   };
   for (const auto& c : cases) {
-    ScriptedPort line;
-    ModelReceiver device(line);
-    CaptureConsole out;
-    const auto bytes = write_file(c.size);
-    const UploadOutcome outcome = upload_image(path, 1, [&](int, std::string*) { return line.lend(); }, out);
-    EXPECT_EQ(device.commands, c.commands) << c.size;
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), device.memory.begin())) << c.size;
-    EXPECT_EQ(outcome.result, static_cast<std::int32_t>(c.size));
-    EXPECT_TRUE(outcome.succeeded);
+    UploadRun run;
+    run.port.deliver("stale", 0, 0);  // arrived before the upload: drained after opening
+    const auto image = image_of(c.size);
+    const UploadOutcome outcome = run.upload(image);
+    EXPECT_EQ(run.receiver.commands(), c.commands) << c.size;
+    EXPECT_TRUE(run.receiver.holds(image)) << c.size;
+    EXPECT_EQ(run.console.out_text, "\nUpload  " + std::string(c.size / 8192 + 1, '.') + "\nPruefen " +
+                                        std::string(c.size / 8192 + 1, '.'))
+        << c.size;
+    EXPECT_TRUE(outcome.succeeded()) << c.size;
   }
 }
 
-TEST_F(Upload, ManyBlocksArriveIntactWithOneDotPerBlock) {
-  const auto bytes = write_file(5 * 8192 + 100);
-  const UploadOutcome outcome = upload();
-  EXPECT_EQ(console.out_text, "\nUpload  ......\nPruefen ......");
-  EXPECT_EQ(console.err_text, "");
-  EXPECT_EQ(outcome.result, 5 * 8192 + 100);
-  EXPECT_TRUE(outcome.succeeded);
-  EXPECT_TRUE(memory_holds(bytes));
-  EXPECT_EQ(receiver.count("9c00a000-9c00a064u"), 1);
-  EXPECT_EQ(receiver.count("9c00a000-9c00a064r"), 1);
-}
-
-TEST_F(Upload, SilentDeviceIsACommunicationError) {
-  write_file(3 * 8192);
-  receiver.on_read = [](std::uint32_t, std::vector<std::uint8_t>& answer, Micros&) { answer.clear(); };
-  const UploadOutcome outcome = upload();
-  EXPECT_EQ(console.out_text, "\nUpload  .\nKommunikationsfehler!\n");
-  EXPECT_EQ(outcome.result, 0);
-  EXPECT_FALSE(outcome.succeeded);
-  EXPECT_EQ(receiver.commands,
+TEST(Upload, SilentDeviceIsACommunicationError) {
+  UploadRun run(plan({fault(receiver::FaultKind::mute_read, std::nullopt, receiver::ALWAYS)}));
+  const auto image = image_of(3 * 8192);
+  const UploadOutcome outcome = run.upload(image);
+  EXPECT_EQ(run.console.out_text, "\nUpload  .\nKommunikationsfehler!\n");
+  EXPECT_EQ(outcome.verdict, UploadVerdict::connection_failed);
+  EXPECT_EQ(upload_exit_status(outcome), 1);
+  EXPECT_EQ(run.receiver.commands(),
             (std::vector<std::string>{"9c000000-9c002000u", "9c000000-9c002000r", "9c000000-9c002000r"}));
-  EXPECT_TRUE(port.closed());
+  EXPECT_EQ(text(std::span(run.receiver.memory()).first(4)), std::string(4, '\0'));
+  EXPECT_TRUE(run.port.closed());
 }
 
-TEST_F(Upload, DamagedFirstBlockIsNotReadAgain) {
-  write_file(3 * 8192);
-  receiver.on_write = [](std::uint32_t, std::vector<std::uint8_t>& data) { data[100] ^= 0xFF; };
-  const UploadOutcome outcome = upload();
-  EXPECT_EQ(console.out_text, "\nUpload  .\nKommunikationsfehler!\n");
-  EXPECT_FALSE(outcome.succeeded);
-  EXPECT_EQ(receiver.count("9c000000-9c002000r"), 1);
+TEST(Upload, DamagedFirstBlockIsNotReadAgain) {
+  UploadRun run(plan({fault(receiver::FaultKind::damage_write, DEVICE_BASE, receiver::ALWAYS)}));
+  const UploadOutcome outcome = run.upload(image_of(3 * 8192));
+  EXPECT_EQ(run.console.out_text, "\nUpload  .\nKommunikationsfehler!\n");
+  EXPECT_FALSE(outcome.succeeded());
+  EXPECT_EQ(run.receiver.count("9c000000-9c002000r"), 1);
 }
 
-TEST_F(Upload, DamagedBlockIsRewritten) {
-  const auto bytes = write_file(3 * 8192);
-  int damaged = 0;
-  receiver.on_write = [&](std::uint32_t start, std::vector<std::uint8_t>& data) {
-    if (start == 0x9C002000u && damaged++ < 2) data[8191] ^= 0x01;
+TEST(Upload, DamagedBlockIsRewritten) {
+  UploadRun run(plan({fault(receiver::FaultKind::damage_write, 0x9C002000u, 2)}));
+  const auto image = image_of(3 * 8192);
+  const UploadOutcome outcome = run.upload(image);
+  EXPECT_EQ(run.console.out_text, "\nUpload  ....\nPruefen ....");
+  EXPECT_TRUE(outcome.succeeded());
+  EXPECT_TRUE(run.receiver.holds(image));
+  EXPECT_EQ(run.receiver.count("9c002000-9c004000u"), 3);
+  EXPECT_EQ(run.receiver.count("9c002000-9c004000r"), 3);
+}
+
+// Every failure leaves the copy without its magic: a block that never
+// verifies, and the magic itself.
+TEST(Upload, FailedCheckLeavesTheMagicZero) {
+  struct {
+    const char* name;
+    receiver::Fault fault;
+    std::string out;
+    std::uint32_t failed_address;
+  } cases[] = {
+      {"block 2", fault(receiver::FaultKind::damage_write, 0x9C004000u, receiver::ALWAYS),
+       "\nUpload  .....\nPruefen ...\nFehler beim Daten-Upload auf Block 9C004000 !", 0x9C004000u},
+      // Every write of the magic, but not the zeros behind the failure.
+      {"magic written damaged", fault(receiver::FaultKind::damage_write, DEVICE_BASE, VERIFY_ATTEMPTS + 1, 4u),
+       "\nUpload  .....\nPruefen .....\nFehler beim Daten-Upload auf Block 9C000000 !", DEVICE_BASE},
+      {"magic read back damaged", fault(receiver::FaultKind::damage_read, DEVICE_BASE, receiver::ALWAYS, 4u),
+       "\nUpload  .....\nPruefen .....\nFehler beim Daten-Upload auf Block 9C000000 !", DEVICE_BASE},
   };
-  const UploadOutcome outcome = upload();
-  EXPECT_EQ(console.out_text, "\nUpload  ....\nPruefen ....");
-  EXPECT_EQ(outcome.result, 3 * 8192);
-  EXPECT_TRUE(outcome.succeeded);
-  EXPECT_TRUE(memory_holds(bytes));
-  EXPECT_EQ(receiver.count("9c002000-9c004000u"), 3);
-  EXPECT_EQ(receiver.count("9c002000-9c004000r"), 3);
+  for (const auto& c : cases) {
+    UploadRun run(plan({c.fault}));
+    const auto image = image_of(32768);
+    const UploadOutcome outcome = run.upload(image);
+    EXPECT_EQ(run.console.out_text, c.out) << c.name;
+    EXPECT_EQ(outcome.verdict, UploadVerdict::block_failed) << c.name;
+    EXPECT_EQ(outcome.failed_address, c.failed_address) << c.name;
+    EXPECT_EQ(upload_exit_status(outcome), 1) << c.name;
+    EXPECT_EQ(run.receiver.commands().back(), "9c000000-9c000004u") << c.name;
+    EXPECT_EQ(text(std::span(run.receiver.memory()).first(4)), std::string(4, '\0')) << c.name;
+    EXPECT_TRUE(run.port.closed()) << c.name;
+  }
 }
 
-TEST_F(Upload, BlockThatNeverVerifiesZeroesTheMagic) {
-  const auto bytes = write_file(32768);
-  receiver.on_write = [](std::uint32_t start, std::vector<std::uint8_t>& data) {
-    if (start == 0x9C004000u) data[0] ^= 0x80;
-  };
-  const UploadOutcome outcome = upload();
-  EXPECT_EQ(console.out_text, "\nUpload  .....\nPruefen ...\nFehler beim Daten-Upload auf Block 9C004000 !");
-  EXPECT_EQ(outcome.result, 32768);
-  EXPECT_FALSE(outcome.succeeded);
+TEST(Upload, BlockThatNeverVerifiesEndsThePass) {
+  UploadRun run(plan({fault(receiver::FaultKind::damage_write, 0x9C004000u, receiver::ALWAYS)}));
+  const auto image = image_of(32768);
+  run.upload(image);
   // Written once in the write pass and after each of the five checks.
-  EXPECT_EQ(receiver.count("9c004000-9c006000u"), 6);
-  EXPECT_EQ(receiver.count("9c004000-9c006000r"), 5);
-  EXPECT_EQ(receiver.count("9c006000-9c008000r"), 0);
-  EXPECT_EQ(receiver.count("9c006000-9c008000u"), 1);
-  EXPECT_EQ(receiver.commands.back(), "9c000000-9c000004u");
-  EXPECT_EQ(std::vector<std::uint8_t>(receiver.memory.begin(), receiver.memory.begin() + 4),
-            std::vector<std::uint8_t>(4, 0));
-  EXPECT_TRUE(std::equal(bytes.begin() + 4, bytes.begin() + 16384, receiver.memory.begin() + 4));
-  EXPECT_TRUE(port.closed());
+  EXPECT_EQ(run.receiver.count("9c004000-9c006000u"), 6);
+  EXPECT_EQ(run.receiver.count("9c004000-9c006000r"), 5);
+  EXPECT_EQ(run.receiver.count("9c006000-9c008000r"), 0);
+  EXPECT_EQ(run.receiver.count("9c006000-9c008000u"), 1);
+  // The only four-byte write is the zeros behind the failure.
+  EXPECT_EQ(run.receiver.count("9c000000-9c000004u"), 1);
+  EXPECT_TRUE(std::equal(image.begin() + 4, image.begin() + 16384, run.receiver.memory().begin() + 4));
 }
 
-TEST_F(Upload, ReadBackFaultsOfOneAnswer) {
+TEST(Upload, MagicIsRewrittenLikeABlock) {
+  UploadRun run(plan({fault(receiver::FaultKind::damage_write, DEVICE_BASE, 2, 4u)}));
+  const auto image = image_of(2 * 8192 + 10);
+  const UploadOutcome outcome = run.upload(image);
+  EXPECT_TRUE(outcome.succeeded());
+  EXPECT_EQ(run.console.out_text, "\nUpload  ...\nPruefen ...");
+  EXPECT_EQ(run.receiver.count("9c000000-9c000004u"), 3);
+  EXPECT_EQ(run.receiver.count("9c000000-9c000004r"), 3);
+  EXPECT_TRUE(run.receiver.holds(image));
+}
+
+TEST(Upload, ReadBackFaultsOfOneAnswer) {
   using Fault = std::function<void(std::vector<std::uint8_t>&, Micros&)>;
   struct {
     const char* name;
@@ -231,48 +245,164 @@ TEST_F(Upload, ReadBackFaultsOfOneAnswer) {
     int writes;  // of the faulty block
     int reads;
   } cases[] = {
-      {"one byte short", [](auto& a, Micros&) { a.pop_back(); }, 1, 2},
+      // A read-back that came short or not at all may still be answered:
+      // the re-read counts once one more read-back behind it agrees.
+      {"one byte short", [](auto& a, Micros&) { a.pop_back(); }, 1, 3},
+      {"no answer", [](auto& a, Micros&) { a.clear(); }, 1, 3},
       {"five extra bytes", [](auto& a, Micros&) { a.insert(a.end(), 5, 0xEE); }, 1, 2},
       {"one byte damaged", [](auto& a, Micros&) { a[17] ^= 0x40; }, 2, 2},
-      {"no answer", [](auto& a, Micros&) { a.clear(); }, 1, 2},
       {"half a second late", [](auto&, Micros& delay) { delay = 500000; }, 1, 1},
   };
   for (const auto& c : cases) {
-    ScriptedPort line;
-    ModelReceiver device(line);
-    CaptureConsole out;
-    const auto bytes = write_file(2 * 8192 + 10);
+    UploadRun run;
+    const auto image = image_of(2 * 8192 + 10);
     bool faulted = false;
-    device.on_read = [&](std::uint32_t start, std::vector<std::uint8_t>& answer, Micros& delay) {
-      if (start == 0x9C002000u && !faulted) {
+    run.receiver.on_read = [&](const std::string& command, std::vector<std::uint8_t>& answer, Micros& delay) {
+      if (command == "9c002000-9c004000r" && !faulted) {
         faulted = true;
         c.fault(answer, delay);
       }
     };
-    const UploadOutcome outcome = upload_image(path, 1, [&](int, std::string*) { return line.lend(); }, out);
-    EXPECT_TRUE(outcome.succeeded) << c.name;
-    EXPECT_EQ(out.out_text, "\nUpload  ...\nPruefen ...") << c.name;
-    EXPECT_EQ(device.count("9c002000-9c004000u"), c.writes) << c.name;
-    EXPECT_EQ(device.count("9c002000-9c004000r"), c.reads) << c.name;
-    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), device.memory.begin())) << c.name;
+    const UploadOutcome outcome = run.upload(image);
+    EXPECT_TRUE(outcome.succeeded()) << c.name;
+    EXPECT_EQ(run.console.out_text, "\nUpload  ...\nPruefen ...") << c.name;
+    EXPECT_EQ(run.receiver.count("9c002000-9c004000u"), c.writes) << c.name;
+    EXPECT_EQ(run.receiver.count("9c002000-9c004000r"), c.reads) << c.name;
+    EXPECT_TRUE(run.receiver.holds(image)) << c.name;
   }
 }
 
-TEST_F(Upload, PortThatCannotBeOpened) {
-  std::filesystem::remove(path);
+// A receiver answers a read-back after the host gave up on it, and the
+// rewrite behind it arrives damaged: the late answer still shows the block
+// as it was before, and must not pass for the read-back after the rewrite.
+TEST(Upload, LateAnswerIsNeverTakenForALaterReadBack) {
+  UploadRun run;
+  const auto image = image_of(3 * 8192);
+  int block0_reads = 0;
+  run.receiver.on_read = [&](const std::string& command, std::vector<std::uint8_t>& answer, Micros& delay) {
+    if (command != "9c000000-9c002000r") return;
+    switch (++block0_reads) {
+      case 2:  // the verify pass's read-back: no answer
+        answer.clear();
+        break;
+      case 3:  // its re-read: answered 2.5 s late
+        delay = 2'500'000;
+        break;
+      case 4:  // after the rewrite: the rewrite arrived damaged, and no answer
+        run.receiver.memory()[100] ^= 0xFF;
+        answer.clear();
+        break;
+      default:
+        break;
+    }
+  };
+  const UploadOutcome outcome = run.upload(image);
+  EXPECT_TRUE(run.receiver.holds(image));
+  EXPECT_TRUE(outcome.succeeded());
+  EXPECT_EQ(run.receiver.count("9c000000-9c002000u"), 3);  // the damage was seen and rewritten
+}
+
+TEST(Upload, ReceiverThatKeepsSendingCannotHoldTheUploadUp) {
+  UploadRun run;
+  const auto image = image_of(2 * 8192);
+  // From the verify pass on, every read command starts a stream of noise
+  // longer than the read-back, a byte every byte time.
+  int reads = 0;
+  run.receiver.on_read = [&](const std::string&, std::vector<std::uint8_t>& answer, Micros&) {
+    if (++reads > 1) answer.assign(30000, 'n');
+  };
+  const UploadOutcome outcome = run.upload(image);
+  EXPECT_EQ(outcome.verdict, UploadVerdict::block_failed);
+  EXPECT_EQ(run.receiver.commands().back(), "9c000000-9c000004u");
+  EXPECT_LT(run.port.now(), Micros{120'000'000});
+}
+
+// Stops once the line carries `bytes` bytes.
+std::function<bool()> stop_after(const ScriptedPort& port, std::size_t bytes) {
+  return [&port, bytes] { return port.line().size() >= bytes; };
+}
+
+TEST(Upload, StopRequestEndsBehindTheCommandOnTheLine) {
+  const std::size_t block = 19 + 8192 + 4;  // command, data, terminator
+  const std::size_t read = 19;
+  const std::string aborted = "\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n";
+  struct {
+    const char* name;
+    std::size_t stop_at;   // line length when the stop is asked for
+    std::size_t line_end;  // where the line ends
+    std::string out;
+  } cases[] = {
+      {"before the first command", 0, 0, "\nUpload  " + aborted},
+      {"in block 1's data", block + read + 100, 2 * block + read, "\nUpload  .." + aborted},
+      {"in the verify pass", 3 * block + 2 * read, 3 * block + 2 * read, "\nUpload  ....\nPruefen ." + aborted},
+  };
+  for (const auto& c : cases) {
+    UploadRun run;
+    const auto image = image_of(3 * 8192);
+    UploadOptions options;
+    options.stop_requested = stop_after(run.port, c.stop_at);
+    const UploadOutcome outcome = run.upload(image, options);
+    EXPECT_EQ(outcome.verdict, UploadVerdict::interrupted) << c.name;
+    EXPECT_EQ(upload_exit_status(outcome), kInterruptedExitStatus) << c.name;
+    EXPECT_EQ(run.port.line().size(), c.line_end) << c.name;
+    EXPECT_EQ(run.console.out_text, c.out) << c.name;
+    EXPECT_EQ(text(std::span(run.receiver.memory()).first(4)), std::string(4, '\0')) << c.name;
+    EXPECT_TRUE(run.port.closed()) << c.name;
+  }
+}
+
+TEST(Upload, StopRequestDuringTheMagicLetsItFinish) {
+  UploadRun run(plan({fault(receiver::FaultKind::damage_write, DEVICE_BASE, 1, 4u)}));
+  const auto image = image_of(8192);
+  UploadOptions options;
+  options.stop_requested = [&] { return run.receiver.count("9c000000-9c000004u") > 0; };
+  const UploadOutcome outcome = run.upload(image, options);
+  EXPECT_TRUE(outcome.succeeded());
+  EXPECT_EQ(run.receiver.count("9c000000-9c000004u"), 2);
+  EXPECT_TRUE(run.receiver.holds(image));
+}
+
+class RecordingObserver final : public UploadObserver {
+ public:
+  void progress(UploadPhase phase, std::size_t done, std::size_t total) override {
+    const char* names[] = {"write", "verify", "magic"};
+    steps.push_back(std::string(names[static_cast<int>(phase)]) + " " + std::to_string(done) + "/" +
+                    std::to_string(total));
+  }
+  void finished(const UploadOutcome& outcome) override { verdicts.push_back(outcome.verdict); }
+  std::vector<std::string> steps;
+  std::vector<UploadVerdict> verdicts;
+};
+
+TEST(Upload, ObserverSeesEveryBlockAndTheVerdict) {
+  UploadRun run;
+  RecordingObserver observer;
+  UploadOptions options;
+  options.observer = &observer;
+  run.upload(image_of(8192 + 100), options);
+  EXPECT_EQ(observer.steps, (std::vector<std::string>{"write 0/8292", "write 8192/8292", "write 8292/8292",
+                                                      "verify 0/8292", "verify 8192/8292", "verify 8292/8292",
+                                                      "magic 0/4", "magic 4/4"}));
+  EXPECT_EQ(observer.verdicts, std::vector<UploadVerdict>{UploadVerdict::verified});
+}
+
+TEST(Upload, PortThatCannotBeOpened) {
   int asked = 0;
   PortOpener refuse = [&](int number, std::string* reason) -> std::unique_ptr<SerialPort> {
     asked = number;
     *reason = "Geraet /dev/ttyS1 nicht vorhanden";
     return nullptr;
   };
-  const UploadOutcome outcome = upload_image(path, 2, refuse, console);
+  CaptureConsole console;
+  RecordingObserver observer;
+  UploadOptions options;
+  options.observer = &observer;
+  const UploadOutcome outcome = upload_image(image_of(100), 2, refuse, console, options);
   EXPECT_EQ(asked, 2);
-  // The file is not opened: its absence goes unmentioned.
   EXPECT_EQ(console.out_text, "\nFehler: Kann COM-Port nicht oeffnen!");
   EXPECT_EQ(console.err_text, "\nGeraet /dev/ttyS1 nicht vorhanden\n");
-  EXPECT_EQ(outcome.result, 0);
-  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_EQ(outcome.verdict, UploadVerdict::port_unavailable);
+  EXPECT_EQ(observer.verdicts, std::vector<UploadVerdict>{UploadVerdict::port_unavailable});
 }
 
 // Notes whether the port was still open when a text was shown.
@@ -291,16 +421,42 @@ class PortWatchingConsole final : public Console {
   const ScriptedPort& port_;
 };
 
-TEST_F(Upload, MissingFileIsReportedBeforeThePortIsReleased) {
-  std::filesystem::remove(path);
+class UploadFile : public ::testing::Test {
+ protected:
+  ~UploadFile() override {
+    std::error_code ignored;
+    std::filesystem::remove(path, ignored);
+  }
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("korvan-upload-" + std::to_string(getpid()) + ".bin"))
+                         .string();
+  ScriptedPort port;
+};
+
+TEST_F(UploadFile, SendsTheFileAsRead) {
+  ScriptedReceiver device(port);
+  const auto image = image_of(3 * 8192 + 7);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  CaptureConsole console;
+  UploadOptions options;
+  options.stop_requested = [] { return false; };
+  const UploadOutcome outcome =
+      upload_image_file(path, 1, [&](int, std::string*) { return port.lend(); }, console, options);
+  EXPECT_TRUE(outcome.succeeded());
+  EXPECT_EQ(outcome.image_size, image.size());
+  EXPECT_TRUE(device.holds(image));
+}
+
+TEST_F(UploadFile, MissingFileIsReportedBeforeThePortIsReleased) {
   PortWatchingConsole watching(port);
-  const UploadOutcome outcome = upload_image(path, 1, [&](int, std::string*) { return port.lend(); }, watching);
+  const UploadOutcome outcome =
+      upload_image_file(path, 1, [&](int, std::string*) { return port.lend(); }, watching);
   EXPECT_EQ(watching.out_text, "\n Fehler: Datei '" + path + "' nicht gefunden!\n");
   EXPECT_TRUE(watching.port_open_at_last_text);
   EXPECT_TRUE(port.closed());
   EXPECT_EQ(port.line(), "");
-  EXPECT_EQ(outcome.result, 0);
-  EXPECT_FALSE(outcome.succeeded);
+  EXPECT_FALSE(outcome.succeeded());
 }
 
 }  // namespace

@@ -27,6 +27,12 @@ std::optional<Fault> parse_fault(FaultKind kind, std::string_view text) {
       return std::nullopt;
     }
   }
+  if (const auto slash = address.find('/'); slash != std::string_view::npos) {
+    std::uint32_t length = 0;
+    if (!parse_number(address.substr(slash + 1), length, 16)) return std::nullopt;
+    fault.length = length;
+    address = address.substr(0, slash);
+  }
   if (address != "all") {
     if (address.starts_with("0x") || address.starts_with("0X")) address.remove_prefix(2);
     std::uint32_t value = 0;
@@ -36,11 +42,12 @@ std::optional<Fault> parse_fault(FaultKind kind, std::string_view text) {
   return fault;
 }
 
-bool FaultPlan::strikes(FaultKind kind, std::uint32_t address) {
+bool FaultPlan::strikes(FaultKind kind, std::uint32_t address, std::uint32_t length) {
   bool struck = false;
   for (Fault& fault : faults_) {
     if (fault.kind != kind || fault.times == 0) continue;
     if (fault.address && *fault.address != address) continue;
+    if (fault.length && *fault.length != length) continue;
     if (fault.times != ALWAYS) --fault.times;
     struck = true;
   }

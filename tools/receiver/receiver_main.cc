@@ -145,6 +145,7 @@ class Receiver {
         const ssize_t got = read(terminal_.master(), buffer.data(), buffer.size());
         if (got > 0) {
           take(std::span(buffer.data(), static_cast<std::size_t>(got)), Clock::now());
+          if (options_.end_when_silent && protocol_.silent()) return;
         } else if (got < 0 && errno != EAGAIN && errno != EINTR) {
           usleep(10000);  // a line in trouble must not make this loop spin
         }

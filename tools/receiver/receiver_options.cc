@@ -41,6 +41,7 @@ constexpr FaultOption FAULT_OPTIONS[] = {
     {"--damage-write", FaultKind::damage_write}, {"--damage-read", FaultKind::damage_read},
     {"--short-read", FaultKind::short_read},     {"--extra-read", FaultKind::extra_read},
     {"--delay-read", FaultKind::delay_read},     {"--mute-read", FaultKind::mute_read},
+    {"--silent-after", FaultKind::fall_silent},  {"--die-after", FaultKind::fall_silent},
 };
 
 bool takes_value(std::string_view option) {
@@ -106,6 +107,7 @@ std::optional<ReceiverOptions> parse_receiver_options(const std::vector<std::str
         const auto fault = parse_fault(fault_option.kind, value);
         valid = fault.has_value();
         if (fault) options.faults.add(*fault);
+        if (option == "--die-after") options.end_when_silent = true;
       }
     }
     if (!valid) return fail("invalid value for " + option + ": " + value);
@@ -140,15 +142,23 @@ Options:
 
 Faults (each may be given several times). ADDR is the start address of a
 command in hex, as the host sends it (e.g. 9C004000 for the third block of
-an upload), or "all"; COUNT is how many commands it hits: a number, or
-"always"; default 1.
-  --damage-write ADDR[:COUNT]  store the block with its middle byte inverted
-  --damage-read ADDR[:COUNT]   answer with the middle byte inverted
+an upload), or "all"; /LENGTH limits the fault to commands of that many
+bytes (hex): 9C000000/4 hits only the magic's write or read-back at the end
+of an upload, not block 0. COUNT is how many commands it hits: a number,
+or "always"; default 1.
+  --damage-write ADDR[/LENGTH][:COUNT]  store the block with its middle
+                               byte inverted
+  --damage-read ADDR[/LENGTH][:COUNT]   answer with the middle byte inverted
                                (memory stays intact)
-  --short-read ADDR[:COUNT]    answer one byte short
-  --extra-read ADDR[:COUNT]    answer with --extra-bytes surplus bytes 0xEE
-  --delay-read ADDR[:COUNT]    answer only after --delay-ms
-  --mute-read ADDR[:COUNT]     do not answer at all
+  --short-read ADDR[/LENGTH][:COUNT]    answer one byte short
+  --extra-read ADDR[/LENGTH][:COUNT]    answer with --extra-bytes surplus
+                               bytes 0xEE
+  --delay-read ADDR[/LENGTH][:COUNT]    answer only after --delay-ms
+  --mute-read ADDR[/LENGTH][:COUNT]     do not answer at all
+  --silent-after ADDR[/LENGTH] after the data of that write, take and answer
+                               nothing more (a cable pulled)
+  --die-after ADDR[/LENGTH]    after the data of that write, save memory and
+                               exit (a receiver switched off)
   --extra-bytes N              surplus bytes of --extra-read (default 5)
   --delay-ms N                 delay of --delay-read (default 500)
 
@@ -156,6 +166,7 @@ Examples:
   korvan-receiver --save memory.bin --damage-write 9C002000
   korvan-receiver --mute-read all:always          (a silent receiver)
   korvan-receiver --damage-write 9C004000:always  (a block that never verifies)
+  korvan-receiver --damage-write 9C000000/4:always (a magic that never verifies)
 )";
 }
 

@@ -19,6 +19,7 @@ struct ReceiverOptions {
   std::string link_path;                 // empty: no symbolic link to the device
   double timeout_seconds = 0;            // 0: no time limit
   bool end_on_eof = false;
+  bool end_when_silent = false;  // end (as on a signal) once a fall_silent fault struck
   bool verbose = false;
   bool help = false;
   FaultPlan faults;

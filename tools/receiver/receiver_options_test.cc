@@ -10,7 +10,8 @@ TEST(ReceiverOptions, ReadsEveryOption) {
   const auto options = parse_receiver_options(
       {"--save", "mem.bin", "--save-size", "0x8000", "--memory-size", "65536", "--log", "cmds.txt",
        "--link", "/tmp/com1", "--timeout", "2.5", "--end-on-eof", "--verbose", "--extra-bytes", "20",
-       "--delay-ms", "1200", "--damage-write", "9C004000:always", "--mute-read", "all"},
+       "--delay-ms", "1200", "--damage-write", "9C004000:always", "--mute-read", "all", "--damage-read", "9C000000/4",
+       "--die-after", "9C006000"},
       &error);
   ASSERT_TRUE(options.has_value()) << error;
   EXPECT_EQ(options->save_path, "mem.bin");
@@ -24,10 +25,14 @@ TEST(ReceiverOptions, ReadsEveryOption) {
   EXPECT_EQ(options->fault_settings.extra_bytes, 20);
   EXPECT_EQ(options->fault_settings.delay_ms, 1200);
   FaultPlan faults = options->faults;
-  EXPECT_TRUE(faults.strikes(FaultKind::damage_write, 0x9C004000u));
-  EXPECT_TRUE(faults.strikes(FaultKind::damage_write, 0x9C004000u));
-  EXPECT_TRUE(faults.strikes(FaultKind::mute_read, 0x9C000000u));
-  EXPECT_FALSE(faults.strikes(FaultKind::mute_read, 0x9C000000u));
+  EXPECT_TRUE(faults.strikes(FaultKind::damage_write, 0x9C004000u, 0x2000));
+  EXPECT_TRUE(faults.strikes(FaultKind::damage_write, 0x9C004000u, 0x2000));
+  EXPECT_TRUE(faults.strikes(FaultKind::mute_read, 0x9C000000u, 0x2000));
+  EXPECT_FALSE(faults.strikes(FaultKind::mute_read, 0x9C000000u, 0x2000));
+  EXPECT_FALSE(faults.strikes(FaultKind::damage_read, 0x9C000000u, 0x2000));
+  EXPECT_TRUE(faults.strikes(FaultKind::damage_read, 0x9C000000u, 4));
+  EXPECT_TRUE(options->end_when_silent);
+  EXPECT_TRUE(faults.strikes(FaultKind::fall_silent, 0x9C006000u, 0x2000));
 }
 
 TEST(ReceiverOptions, RejectsWhatItCannotUse) {

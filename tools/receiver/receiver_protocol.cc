@@ -41,6 +41,7 @@ ReceiverProtocol::ReceiverProtocol(std::uint32_t base, std::size_t memory_size, 
 
 void ReceiverProtocol::feed(std::span<const std::uint8_t> bytes, std::vector<Answer>& answers) {
   for (std::uint8_t byte : bytes) {
+    if (silent_) return;
     if (in_data_) {
       store(byte);
     } else if (byte == CR) {
@@ -64,10 +65,12 @@ void ReceiverProtocol::command_complete(std::vector<Answer>& answers) {
   if (kind == 'u') {
     write_start_ = write_next_ = start;
     write_end_ = end;
-    damage_this_write_ = faults_.strikes(FaultKind::damage_write, start);
+    damage_this_write_ = strikes(FaultKind::damage_write, start, end);
+    silent_after_this_write_ = strikes(FaultKind::fall_silent, start, end);
     in_data_ = start != end;
+    if (!in_data_ && silent_after_this_write_) silent_ = true;
   } else if (kind == 'r') {
-    if (faults_.strikes(FaultKind::mute_read, start)) return;
+    if (strikes(FaultKind::mute_read, start, end)) return;
     Answer answer = read_answer(start, end);
     if (!answer.bytes.empty() || answer.delay_ms > 0) answers.push_back(std::move(answer));
   }
@@ -84,6 +87,7 @@ void ReceiverProtocol::store(std::uint8_t byte) {
 
 void ReceiverProtocol::data_complete() {
   in_data_ = false;
+  silent_ = silent_after_this_write_;
   if (!damage_this_write_) return;
   const std::uint32_t middle = write_start_ + (write_end_ - write_start_) / 2;
   if (middle >= base_ && middle - base_ < memory_.size()) memory_[middle - base_] ^= 0xFF;
@@ -97,12 +101,12 @@ Answer ReceiverProtocol::read_answer(std::uint32_t start, std::uint32_t end) {
     answer.bytes.push_back(inside ? memory_[address - base_] : 0);
   }
   auto& bytes = answer.bytes;
-  if (faults_.strikes(FaultKind::damage_read, start) && !bytes.empty()) bytes[bytes.size() / 2] ^= 0xFF;
-  if (faults_.strikes(FaultKind::short_read, start) && !bytes.empty()) bytes.pop_back();
-  if (faults_.strikes(FaultKind::extra_read, start)) {
+  if (strikes(FaultKind::damage_read, start, end) && !bytes.empty()) bytes[bytes.size() / 2] ^= 0xFF;
+  if (strikes(FaultKind::short_read, start, end) && !bytes.empty()) bytes.pop_back();
+  if (strikes(FaultKind::extra_read, start, end)) {
     bytes.insert(bytes.end(), static_cast<std::size_t>(settings_.extra_bytes), 0xEE);
   }
-  if (faults_.strikes(FaultKind::delay_read, start)) answer.delay_ms = settings_.delay_ms;
+  if (strikes(FaultKind::delay_read, start, end)) answer.delay_ms = settings_.delay_ms;
   return answer;
 }
 

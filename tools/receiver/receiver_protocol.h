@@ -34,16 +34,24 @@ class ReceiverProtocol {
 
   std::uint32_t base() const { return base_; }
   const std::vector<std::uint8_t>& memory() const { return memory_; }
+  // For a fault that a plan cannot say: a test may change what the device
+  // holds between two commands.
+  std::vector<std::uint8_t>& memory() { return memory_; }
   // Bytes from base up to the highest address written so far.
   std::size_t written_extent() const { return written_extent_; }
   // Every command line as received, without its CR; unknown lines too.
   const std::vector<std::string>& commands() const { return commands_; }
+  // True once a fall_silent fault struck: from then on nothing is taken.
+  bool silent() const { return silent_; }
 
  private:
   void command_complete(std::vector<Answer>& answers);
   void store(std::uint8_t byte);
   void data_complete();
   Answer read_answer(std::uint32_t start, std::uint32_t end);
+  bool strikes(FaultKind kind, std::uint32_t start, std::uint32_t end) {
+    return faults_.strikes(kind, start, end - start);
+  }
 
   std::uint32_t base_;
   std::vector<std::uint8_t> memory_;
@@ -58,6 +66,8 @@ class ReceiverProtocol {
   std::uint32_t write_next_ = 0;  // address of the next data byte
   bool in_data_ = false;
   bool damage_this_write_ = false;
+  bool silent_after_this_write_ = false;
+  bool silent_ = false;
 };
 
 }  // namespace korvan::receiver

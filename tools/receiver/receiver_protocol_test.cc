@@ -82,7 +82,7 @@ TEST(ReceiverProtocol, InjectsFaults) {
   };
   for (const auto& c : cases) {
     FaultPlan plan;
-    plan.add({c.kind, BASE, 1});
+    plan.add({c.kind, BASE, 1, std::nullopt});
     ReceiverProtocol receiver(BASE, 64, plan, {.extra_bytes = 3, .delay_ms = 250});
     feed(receiver, write);
     const auto first = feed(receiver, read);
