@@ -35,8 +35,8 @@ TEST(FaultPlan, ParsesAddressAndCount) {
 
 TEST(FaultPlan, StrikesMatchingCommandsAsOftenAsAsked) {
   FaultPlan plan;
-  plan.add({FaultKind::damage_write, 0x9C002000u, 2});
-  plan.add({FaultKind::mute_read, std::nullopt, ALWAYS});
+  plan.add({FaultKind::damage_write, 0x9C002000u, 2, std::nullopt});
+  plan.add({FaultKind::mute_read, std::nullopt, ALWAYS, std::nullopt});
   plan.add({FaultKind::damage_read, 0x9C000000u, ALWAYS, 4u});
 
   EXPECT_FALSE(plan.strikes(FaultKind::damage_write, 0x9C000000u, 0x2000));
