@@ -14,9 +14,6 @@ namespace korvan {
 namespace {
 
 constexpr std::string_view kTvgenialMarker = "TVgenial ";
-// Room kept below the capacity for the end marker and the closing zero
-// bytes when the exact index size is tested.
-constexpr std::int32_t kCapacityReserve = 33;
 // A programme has at most one event per air-time item, and an item takes
 // more than one byte of its line.
 constexpr std::size_t kMaxEventsPerProgramme = kGuideLinePiece;
@@ -279,12 +276,12 @@ int Conversion::commit_programme() {
     ++stores_.repeat_count;
   }
 
-  // Capacity: title records plus index must fit. The quick estimate
-  // assumes 14 index bytes per event; only when it fails is the index
-  // measured exactly.
+  // Capacity: title records plus index must fit. Only when the quick
+  // estimate fails is the index measured exactly. A new record takes at
+  // most 6 bytes besides its texts: three leading bytes, two NULs, a pad.
   const std::int32_t needed = stores_.title_pool_length + static_cast<std::int32_t>(p.title.size()) +
                               static_cast<std::int32_t>(p.subtitle.size()) + 6;
-  if (needed + (stores_.event_count + 1) * 14 > TITLE_INDEX_CAPACITY &&
+  if (needed + (stores_.event_count + 1) * kEstimatedIndexBytesPerEvent > TITLE_INDEX_CAPACITY &&
       needed + exact_index_size() > TITLE_INDEX_CAPACITY - kCapacityReserve) {
     return 0;
   }

@@ -12,7 +12,7 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "guide/calendar.h"
-#include "guide/group_sizes.h"
+#include "image/group_sizes.h"
 #include "guide/line_reader.h"
 #include "guide/programme_state.h"
 #include "guide/repeat_index.h"

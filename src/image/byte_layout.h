@@ -10,6 +10,32 @@ namespace korvan {
 // Device address of the image's first byte in receiver memory.
 inline constexpr std::uint32_t DEVICE_BASE = 0x9C000000u;
 
+// Sizes in bytes of the parts of the index: the image header ("Info", the
+// description block's address and length), the three group headers, one
+// event, and the end marker 0xFF 0xFF behind the last network group.
+inline constexpr std::int32_t kImageHeaderSize = 12;
+inline constexpr std::int32_t kNetworkHeaderSize = 6;
+inline constexpr std::int32_t kServiceHeaderSize = 4;
+inline constexpr std::int32_t kDayHeaderSize = 4;
+inline constexpr std::int32_t kIndexEventSize = 6;
+inline constexpr std::int32_t kEndMarkerSize = 2;
+// The index of no event: header and end marker.
+inline constexpr std::int32_t kEmptyIndexSize = kImageHeaderSize + kEndMarkerSize;
+
+// The title records are followed by two zero bytes and then by zeros up to
+// the next multiple of 16: the end of the image's first part. The
+// description records end in four zero bytes.
+inline constexpr std::int32_t kClosingZeroBytes = 2;
+inline constexpr std::int32_t kFirstPartAlignment = 16;
+inline constexpr std::int32_t kDescriptionTerminatorSize = 4;
+
+// The capacity rule's quick estimate counts this many index bytes per
+// event, as if every event had a day header and a service header of its
+// own; only when that estimate fails is the index measured.
+inline constexpr std::int32_t kEstimatedIndexBytesPerEvent = kServiceHeaderSize + kDayHeaderSize + kIndexEventSize;
+// Room kept below the capacity when the measured index size is tested.
+inline constexpr std::int32_t kCapacityReserve = 33;
+
 inline void put_be16(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v >> 8);
   p[1] = static_cast<std::uint8_t>(v);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "image/byte_layout.h"
+
 namespace korvan {
 
 int compare_events(const EventEntry& a, const EventEntry& b) {
@@ -90,8 +92,8 @@ std::int32_t compute_index_size(EventEntry* events, std::int32_t count) {
     events[i].service_group_size = 0;
     events[i].day_group_size = 0;
   }
-  std::int32_t size = 12;
-  if (count == 0) return size + 2;
+  std::int32_t size = kImageHeaderSize;
+  if (count == 0) return size + kEndMarkerSize;
   std::int32_t g = 0, s = 0, d = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     const EventEntry& e = events[i];
@@ -99,26 +101,26 @@ std::int32_t compute_index_size(EventEntry* events, std::int32_t count) {
     bool new_service = new_network || !same_service(e, events[s]);
     bool new_day = new_service || !same_day(e, events[d]);
     if (new_network) {
-      size += 6;
+      size += kNetworkHeaderSize;
       g = i;
     }
     if (new_service) {
-      size += 4;
-      events[g].network_group_size += 4;
+      size += kServiceHeaderSize;
+      events[g].network_group_size += kServiceHeaderSize;
       s = i;
     }
     if (new_day) {
-      size += 4;
-      events[g].network_group_size += 4;
-      events[s].service_group_size += 4;
+      size += kDayHeaderSize;
+      events[g].network_group_size += kDayHeaderSize;
+      events[s].service_group_size += kDayHeaderSize;
       d = i;
     }
-    size += 6;
-    events[g].network_group_size += 6;
-    events[s].service_group_size += 6;
-    events[d].day_group_size += 6;
+    size += kIndexEventSize;
+    events[g].network_group_size += kIndexEventSize;
+    events[s].service_group_size += kIndexEventSize;
+    events[d].day_group_size += kIndexEventSize;
   }
-  return size + 2;
+  return size + kEndMarkerSize;
 }
 
 }  // namespace korvan

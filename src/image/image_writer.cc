@@ -1,5 +1,6 @@
 #include "image/image_writer.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -11,8 +12,8 @@ namespace korvan {
 
 void write_index(const EventEntry* events, std::int32_t count, std::int32_t index_size, std::uint8_t* out) {
   std::memcpy(out, "Info", 4);
-  std::memset(out + 4, 0, 8);
-  std::uint8_t* p = out + 12;
+  std::memset(out + 4, 0, static_cast<size_t>(kImageHeaderSize - 4));
+  std::uint8_t* p = out + kImageHeaderSize;
   // Group boundaries are exactly those that compute_index_size marked: a
   // group starts where its first entry carries a non-zero size.
   for (std::int32_t i = 0; i < count; ++i) {
@@ -21,26 +22,31 @@ void write_index(const EventEntry* events, std::int32_t count, std::int32_t inde
       put_be16(p, e.original_network_id);
       put_be16(p + 2, e.transport_stream_id);
       put_be16(p + 4, static_cast<std::uint32_t>(e.network_group_size / 2));
-      p += 6;
+      p += kNetworkHeaderSize;
     }
     if (e.service_group_size != 0) {
       put_be16(p, e.service_id);
       put_be16(p + 2, static_cast<std::uint32_t>(e.service_group_size / 2));
-      p += 4;
+      p += kServiceHeaderSize;
     }
     if (e.day_group_size != 0) {
       put_be16(p, e.day_number);
       put_be16(p + 2, static_cast<std::uint32_t>(e.day_group_size / 2));
-      p += 4;
+      p += kDayHeaderSize;
     }
-    p[0] = static_cast<std::uint8_t>(e.hour + 6 * (e.hour / 10));
-    p[1] = static_cast<std::uint8_t>(e.minute + 6 * ((e.minute & 0x7F) / 10));
+    p[0] = bcd_byte(e.hour);
+    // Bit 7 of a stored minute is not part of the minute: the sort ignores
+    // it and the image carries it over as it is, so only the low seven
+    // bits become BCD. The hour has no such bit.
+    p[1] = static_cast<std::uint8_t>(bcd_byte(e.minute & 0x7F) + (e.minute & 0x80));
     p[2] = e.av_flags;
     put_be24(p + 3, static_cast<std::uint32_t>(e.title_offset + index_size));
-    p += 6;
+    p += kIndexEventSize;
   }
   p[0] = 0xFF;
   p[1] = 0xFF;
+  // The walk above and compute_index_size must agree on every group.
+  assert(p + kEndMarkerSize == out + index_size);
 }
 
 void relocate_descriptions(std::uint8_t* pool, std::int32_t length, std::int32_t index_size) {
@@ -64,15 +70,15 @@ ComposedImage compose_image(EpgStores& stores) {
   write_index(stores.events, stores.event_count, image.index_size, pool);
 
   std::int32_t end = image.index_size + image.title_block_size;
-  std::int32_t first_part_size = end + 2;
-  first_part_size += (16 - first_part_size % 16) % 16;
+  std::int32_t first_part_size = end + kClosingZeroBytes;
+  first_part_size += (kFirstPartAlignment - first_part_size % kFirstPartAlignment) % kFirstPartAlignment;
   std::memset(pool + end, 0, static_cast<size_t>(first_part_size - end));
   image.first_part_size = first_part_size;
 
   std::uint8_t* descriptions = stores.description_pool;
   image.description_size = stores.description_pool_length;
   relocate_descriptions(descriptions, image.description_size, image.index_size);
-  std::memset(descriptions + image.description_size, 0, 4);
+  std::memset(descriptions + image.description_size, 0, kDescriptionTerminatorSize);
 
   put_be32(pool + 4, DEVICE_BASE + static_cast<std::uint32_t>(first_part_size));
   put_be32(pool + 8, static_cast<std::uint32_t>(image.description_size));
@@ -91,10 +97,10 @@ std::int32_t build_image(EpgStores& stores, const ImagePaths& paths, Console& co
     // The old image is replaced only by a complete new one.
     const ByteRange parts[] = {
         {image.first_part, static_cast<size_t>(image.first_part_size)},
-        {image.descriptions, static_cast<size_t>(image.description_size) + 4},
+        {image.descriptions, static_cast<size_t>(image.description_size + kDescriptionTerminatorSize)},
     };
     if (replace_file(paths.image_path, parts)) {
-      reported_descriptions += 4;
+      reported_descriptions += kDescriptionTerminatorSize;
     } else {
       console.print("\n Fehler: Datei '%s' kann nicht geschrieben werden!\n", paths.image_path.c_str());
       result = 0;

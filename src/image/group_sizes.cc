@@ -1,7 +1,9 @@
-#include "guide/group_sizes.h"
+#include "image/group_sizes.h"
 
 #include <algorithm>
 #include <new>
+
+#include "image/byte_layout.h"
 
 namespace korvan {
 namespace {
@@ -61,7 +63,8 @@ GroupSizes::DaySlot& GroupSizes::day_slot(std::int32_t service_number, std::uint
 }
 
 std::int32_t GroupSizes::index_size(std::int32_t event_count) const {
-  return 12 + 6 * network_count_ + 4 * service_count_ + 4 * day_count_ + 6 * event_count + 2;
+  return kImageHeaderSize + kNetworkHeaderSize * network_count_ + kServiceHeaderSize * service_count_ +
+         kDayHeaderSize * day_count_ + kIndexEventSize * event_count + kEndMarkerSize;
 }
 
 bool GroupSizes::fits(const EventEntry* events, std::int32_t count, std::uint16_t* day_scratch) const {
@@ -76,38 +79,38 @@ bool GroupSizes::fits(const EventEntry* events, std::int32_t count, std::uint16_
     while (j < count && day_scratch[j] == day_scratch[i]) ++j;
     std::int32_t day_body = service.size == 0 ? 0 : day_slot(service.number, day_scratch[i]).size;
     if (day_body == 0) ++new_days;
-    if (day_body + 6 * (j - i) > kMaxGroupBody) return false;
+    if (day_body + kIndexEventSize * (j - i) > kMaxGroupBody) return false;
     i = j;
   }
   // More days than a block holds would need a clock running through
   // several years during one conversion; such events are refused.
   std::int32_t stored_days = service.size == 0 ? 0 : days_per_service_[service.number];
   if (stored_days + new_days >= static_cast<std::int32_t>(kDaySlots)) return false;
-  std::int32_t added = 4 * new_days + 6 * count;
+  std::int32_t added = kDayHeaderSize * new_days + kIndexEventSize * count;
   if (service.size + added > kMaxGroupBody) return false;
   std::int32_t network_body = networks_.find(network_key(events[0])).size;
-  return network_body + added + (service.size == 0 ? 4 : 0) <= kMaxGroupBody;
+  return network_body + added + (service.size == 0 ? kServiceHeaderSize : 0) <= kMaxGroupBody;
 }
 
 void GroupSizes::add(const EventEntry* events, std::int32_t count) {
   for (std::int32_t i = 0; i < count; ++i) {
     const EventEntry& e = events[i];
     bool new_service = false, new_day = false, new_network = false;
-    Slot& service = services_.add(service_key(e), 6, &new_service);
+    Slot& service = services_.add(service_key(e), kIndexEventSize, &new_service);
     if (new_service) service.number = service_count_++;
     DaySlot& day = day_slot(service.number, e.day_number);
     new_day = day.size == 0;
     day.day = e.day_number;
-    day.size += 6;
+    day.size += kIndexEventSize;
     std::int32_t header_bytes = 0;
     if (new_day) {
       ++day_count_;
       ++days_per_service_[service.number];
-      header_bytes = 4;
-      service.size += 4;
+      header_bytes = kDayHeaderSize;
+      service.size += kDayHeaderSize;
     }
-    if (new_service) header_bytes += 4;
-    networks_.add(network_key(e), 6 + header_bytes, &new_network);
+    if (new_service) header_bytes += kServiceHeaderSize;
+    networks_.add(network_key(e), kIndexEventSize + header_bytes, &new_network);
     if (new_network) ++network_count_;
   }
 }
