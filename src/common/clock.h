@@ -16,7 +16,8 @@ class Clock {
   virtual CalendarDate local_date() const = 0;
 };
 
-// Reads the system clock and the local time zone at every call.
+// Reads the system clock at every call, and the local time zone whenever
+// the second has changed since the last call.
 class SystemClock final : public Clock {
  public:
   CalendarDate local_date() const override;

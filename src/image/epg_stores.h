@@ -38,7 +38,7 @@ struct EventEntry {
 // The sort keys of all events (see event_order.h), kept with the stores.
 struct SortKey {
   std::uint64_t ids;   // network, transport stream, service, day
-  std::uint64_t rest;  // hour, minute (7 bits), title offset, position
+  std::uint64_t rest;  // hour, minute (7 bits), title offset, then the bytes outside the order
 };
 
 // Every byte of the stores is written before it is read; the memory comes
@@ -62,12 +62,12 @@ class EpgStores {
 
  private:
   static constexpr std::size_t kEventsBytes = (sizeof(EventEntry) * MAX_EVENTS + 63) / 64 * 64;
-  static constexpr std::size_t kSortKeysBytes = sizeof(SortKey) * MAX_EVENTS;
+  static constexpr std::size_t kSortKeysBytes = sizeof(SortKey) * MAX_EVENTS * 2;
   StoreMemory memory_;
 
  public:
   EventEntry* const events;
-  SortKey* const sort_keys;  // room for MAX_EVENTS keys
+  SortKey* const sort_keys;  // room for 2 * MAX_EVENTS keys
   std::int32_t event_count = 0;
   std::uint8_t* const title_pool;
   std::int32_t title_pool_length = 0;

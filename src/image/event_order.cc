@@ -1,6 +1,7 @@
 #include "image/event_order.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "image/byte_layout.h"
@@ -26,52 +27,129 @@ int compare_events(const EventEntry& a, const EventEntry& b) {
 
 namespace {
 
-// The seven keys of compare_events packed into two numbers, with the
-// entry's position last so that equal events keep their stored order.
-constexpr int kPositionBits = 17;
-static_assert(MAX_EVENTS < (1 << kPositionBits));
-constexpr std::uint64_t kPositionMask = (std::uint64_t{1} << kPositionBits) - 1;
+// Everything an entry holds but its group sizes, packed into two numbers
+// whose order is the order of compare_events: the seven keys from the top
+// bits down, and below them the bytes that do not take part in the order.
+// The sort moves only these keys and writes the entries back from them.
+static_assert(sizeof(EventEntry) == 28, "every field of an entry must be carried in its sort key");
+constexpr int kCarriedBits = 17;
+constexpr std::uint64_t kCarriedMask = (std::uint64_t{1} << kCarriedBits) - 1;
 
-SortKey sort_key(const EventEntry& e, std::int32_t position) {
+SortKey sort_key(const EventEntry& e) {
   std::uint64_t ids = (static_cast<std::uint64_t>(e.original_network_id) << 48) |
                       (static_cast<std::uint64_t>(e.transport_stream_id) << 32) |
                       (static_cast<std::uint64_t>(e.service_id) << 16) | e.day_number;
   std::uint64_t rest = (static_cast<std::uint64_t>(e.hour) << 56) |
                        (static_cast<std::uint64_t>(e.minute & 0x7F) << 49) |
-                       (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.title_offset)) << kPositionBits) |
-                       static_cast<std::uint64_t>(position);
+                       (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.title_offset)) << kCarriedBits) |
+                       (static_cast<std::uint64_t>(e.minute & 0x80) << 1) | e.av_flags;
   return SortKey{ids, rest};
+}
+
+EventEntry entry_of(const SortKey& key) {
+  EventEntry e{};
+  e.original_network_id = static_cast<std::uint16_t>(key.ids >> 48);
+  e.transport_stream_id = static_cast<std::uint16_t>(key.ids >> 32);
+  e.service_id = static_cast<std::uint16_t>(key.ids >> 16);
+  e.day_number = static_cast<std::uint16_t>(key.ids);
+  e.hour = static_cast<std::uint8_t>(key.rest >> 56);
+  e.minute = static_cast<std::uint8_t>(((key.rest >> 49) & 0x7F) | ((key.rest >> 1) & 0x80));
+  e.title_offset = static_cast<std::int32_t>(static_cast<std::uint32_t>(key.rest >> kCarriedBits));
+  e.av_flags = static_cast<std::uint8_t>(key.rest);
+  return e;
+}
+
+// Whether a goes before b; the carried bits do not count.
+bool key_less(const SortKey& a, const SortKey& b) {
+  if (a.ids != b.ids) return a.ids < b.ids;
+  return (a.rest >> kCarriedBits) < (b.rest >> kCarriedBits);
+}
+
+// A stable insertion sort, for few keys.
+void insertion_sort(SortKey* keys, std::int32_t count) {
+  for (std::int32_t i = 1; i < count; ++i) {
+    SortKey key = keys[i];
+    std::int32_t j = i;
+    for (; j > 0 && key_less(key, keys[j - 1]); --j) keys[j] = keys[j - 1];
+    keys[j] = key;
+  }
+}
+
+// Many keys go through a least-significant-digit radix sort over only the
+// bits in which they differ: in a guide most key bits are the same in every
+// event (network ids, the high bits of days and title offsets), so a few
+// passes do the work. Each pass is stable, so equal keys keep their stored
+// order.
+constexpr int kDigitBits = 11;
+constexpr std::size_t kBuckets = std::size_t{1} << kDigitBits;
+constexpr std::int32_t kRadixThreshold = 64;
+
+struct Digit {
+  bool in_ids;
+  int shift;
+};
+
+// Stores the digits that cover the set bits of `mask`, lowest first;
+// returns how many.
+int plan_digits(std::uint64_t mask, bool in_ids, Digit* out) {
+  int n = 0;
+  while (mask != 0) {
+    const int shift = std::countr_zero(mask);
+    out[n++] = Digit{in_ids, shift};
+    mask = shift + kDigitBits >= 64 ? 0 : mask >> (shift + kDigitBits) << (shift + kDigitBits);
+  }
+  return n;
+}
+
+// Sorts keys[0, count) with the help of scratch[0, count); returns the
+// array that holds the result.
+SortKey* radix_sort(SortKey* keys, SortKey* scratch, std::int32_t count) {
+  std::uint64_t ids_diff = 0, rest_diff = 0;
+  for (std::int32_t i = 1; i < count; ++i) {
+    ids_diff |= keys[i].ids ^ keys[0].ids;
+    rest_diff |= keys[i].rest ^ keys[0].rest;
+  }
+  Digit digits[2 * (64 / kDigitBits + 1)];
+  int digit_count = plan_digits(rest_diff & ~kCarriedMask, false, digits);
+  digit_count += plan_digits(ids_diff, true, digits + digit_count);
+
+  SortKey* from = keys;
+  SortKey* to = scratch;
+  std::uint32_t offsets[kBuckets];
+  for (int d = 0; d < digit_count; ++d) {
+    const std::uint64_t SortKey::*word = digits[d].in_ids ? &SortKey::ids : &SortKey::rest;
+    const int shift = digits[d].shift;
+    auto bucket = [word, shift](const SortKey& k) { return static_cast<std::size_t>((k.*word >> shift) & (kBuckets - 1)); };
+    std::fill(offsets, offsets + kBuckets, 0u);
+    for (std::int32_t i = 0; i < count; ++i) ++offsets[bucket(from[i])];
+    std::uint32_t sum = 0;
+    for (std::uint32_t& offset : offsets) {
+      const std::uint32_t n = offset;
+      offset = sum;
+      sum += n;
+    }
+    for (std::int32_t i = 0; i < count; ++i) to[offsets[bucket(from[i])]++] = from[i];
+    std::swap(from, to);
+  }
+  return from;
 }
 
 }  // namespace
 
 void sort_events(EventEntry* events, std::int32_t count) {
-  std::vector<SortKey> keys(static_cast<size_t>(count));
+  std::vector<SortKey> keys(2 * static_cast<size_t>(count));
   sort_events(events, count, keys.data());
 }
 
 void sort_events(EventEntry* events, std::int32_t count, SortKey* keys) {
-  for (std::int32_t i = 0; i < count; ++i) keys[i] = sort_key(events[i], i);
-  std::sort(keys, keys + count, [](const SortKey& a, const SortKey& b) {
-    return a.ids != b.ids ? a.ids < b.ids : a.rest < b.rest;
-  });
-  // Entry i takes the entry from position source(i); walk each cycle of
-  // that permutation once, marking the visited places.
-  auto source = [keys](std::int32_t i) { return static_cast<std::int32_t>(keys[i].rest & kPositionMask); };
-  for (std::int32_t i = 0; i < count; ++i) keys[i].ids = 0;
-  for (std::int32_t start = 0; start < count; ++start) {
-    if (keys[start].ids != 0) continue;
-    EventEntry first = events[start];
-    std::int32_t i = start;
-    for (;;) {
-      keys[i].ids = 1;
-      std::int32_t from = source(i);
-      if (from == start) break;
-      events[i] = events[from];
-      i = from;
-    }
-    events[i] = first;
+  for (std::int32_t i = 0; i < count; ++i) keys[i] = sort_key(events[i]);
+  const SortKey* sorted = keys;
+  if (count < kRadixThreshold) {
+    insertion_sort(keys, count);
+  } else {
+    sorted = radix_sort(keys, keys + count, count);
   }
+  for (std::int32_t i = 0; i < count; ++i) events[i] = entry_of(sorted[i]);
 }
 
 namespace {

@@ -14,7 +14,8 @@ int compare_events(const EventEntry& a, const EventEntry& b);
 
 // Sorts the first `count` events into index order. Events equal in every
 // key keep the order in which they were stored, so the image never depends
-// on the sort's choice. `keys` has room for `count` keys.
+// on the sort's choice. The group sizes are cleared. `keys` has room for
+// 2 * `count` keys.
 void sort_events(EventEntry* events, std::int32_t count, SortKey* keys);
 // The same with keys of its own.
 void sort_events(EventEntry* events, std::int32_t count);

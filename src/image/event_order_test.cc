@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <tuple>
 #include <vector>
 
 namespace korvan {
@@ -39,19 +41,34 @@ TEST(EventOrder, SortsByAllKeysNetworkFirst) {
   EXPECT_EQ(events[5].day_number, 101);
 }
 
-// The sort packs the keys into two numbers; the result must be the order
-// that compare_events states key by key.
-TEST(EventOrder, SortAgreesWithCompareEvents) {
+// The sort packs the keys into two numbers and writes the entries back from
+// them; the result must be exactly a stable sort by compare_events, every
+// byte carried, whether few or many events are sorted.
+TEST(EventOrder, SortEqualsAStableSortByCompareEvents) {
   std::mt19937 rng(52927);
   auto pick = [&rng](unsigned n) { return static_cast<int>(rng() % n); };
-  std::vector<EventEntry> events;
-  for (int i = 0; i < 3000; ++i) {
-    events.push_back(event(static_cast<std::uint16_t>(pick(3) * 65000), static_cast<std::uint16_t>(pick(3)),
-                           static_cast<std::uint16_t>(pick(4) * 20000), static_cast<std::uint16_t>(65534 + pick(3)),
-                           pick(256), pick(256), pick(5) * 100000));
+  for (int count : {0, 1, 2, 63, 64, 3000}) {
+    std::vector<EventEntry> events;
+    for (int i = 0; i < count; ++i) {
+      events.push_back(event(static_cast<std::uint16_t>(pick(3) * 65000), static_cast<std::uint16_t>(pick(3)),
+                             static_cast<std::uint16_t>(pick(4) * 20000),
+                             static_cast<std::uint16_t>(65534 + pick(3)), pick(256), pick(256),
+                             pick(5) * 100000 + (pick(2) << 30), static_cast<std::uint8_t>(pick(256))));
+    }
+    std::vector<EventEntry> expected = events;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const EventEntry& a, const EventEntry& b) { return compare_events(a, b) < 0; });
+    sort_events(events.data(), count);
+    for (int i = 0; i < count; ++i) {
+      const EventEntry& a = events[static_cast<size_t>(i)];
+      const EventEntry& b = expected[static_cast<size_t>(i)];
+      ASSERT_EQ(std::tie(a.original_network_id, a.transport_stream_id, a.service_id, a.day_number, a.hour,
+                         a.minute, a.title_offset, a.av_flags),
+                std::tie(b.original_network_id, b.transport_stream_id, b.service_id, b.day_number, b.hour,
+                         b.minute, b.title_offset, b.av_flags))
+          << count << " events, entry " << i;
+    }
   }
-  sort_events(events.data(), static_cast<std::int32_t>(events.size()));
-  for (size_t i = 1; i < events.size(); ++i) ASSERT_LE(compare_events(events[i - 1], events[i]), 0) << i;
 }
 
 TEST(EventOrder, EqualEventsKeepTheirStoredOrder) {
