@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -86,13 +87,19 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     fcntl(in_fd, F_SETFL, O_NONBLOCK);
   }
   bool out_open = true, err_open = true;
+  bool signalled = false;
   while (out_open || err_open) {
     pollfd fds[3];
     int n = 0;
     if (out_open) fds[n++] = {out_pipe[0], POLLIN, 0};
     if (err_open) fds[n++] = {err_pipe[0], POLLIN, 0};
     if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
-    if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+    const bool watching = options.signal_when && !signalled;
+    if (watching && options.signal_when()) {
+      kill(pid, options.signal_number);
+      signalled = true;
+    }
+    if (poll(fds, static_cast<nfds_t>(n), watching ? 5 : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }

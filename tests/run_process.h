@@ -2,6 +2,7 @@
 // Runs a built executable as a child process, for whole-process tests:
 // standard output and error are kept byte for byte, with the exit status.
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,10 @@ struct ProcessOptions {
   std::string input;
   // The program word the child sees as argv[0], when not the executable's path.
   std::string program_word;
+  // Asked every few milliseconds while the child runs; once it returns
+  // true, the child gets `signal_number`, once.
+  std::function<bool()> signal_when;
+  int signal_number = 2;  // SIGINT
 };
 
 // argv[0] is the executable's path; it is passed to the child as typed.

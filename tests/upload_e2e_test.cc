@@ -6,8 +6,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 
+#include "fixtures.h"
+#include "image_check.h"
+#include "large_image.h"
 #include "receiver_process.h"
 #include "run_process.h"
 
@@ -16,10 +20,14 @@ namespace {
 
 const std::string kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien ins Nox-EPG-Format";
 
-std::string image_bytes(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) ^ (i >> 9) ^ (i >> 17));
-  return bytes;
+const std::string kAborted = "\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n";
+
+std::string block_command(std::size_t index, std::size_t size, char kind) {
+  char text[32];
+  const std::size_t start = index * 8192;
+  const std::size_t end = std::min(size, start + 8192);
+  std::snprintf(text, sizeof text, "%08zx-%08zx%c", 0x9C000000 + start, 0x9C000000 + end, kind);
+  return text;
 }
 
 std::string dots(std::size_t count) { return std::string(count, '.'); }
@@ -44,6 +52,7 @@ struct UploadRun {
 // "korvan image.bin COM1" against it.
 UploadRun upload(const TempDir& dir, const std::string& image, const std::vector<std::string>& faults = {}) {
   dir.write("image.bin", image);
+  EXPECT_TRUE(sound_image(dir.file("image.bin")));
   std::vector<std::string> options = {"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt")};
   options.insert(options.end(), faults.begin(), faults.end());
   ReceiverProcess receiver(options);
@@ -65,36 +74,47 @@ int count(const std::vector<std::string>& commands, const std::string& command) 
   return static_cast<int>(std::count(commands.begin(), commands.end(), command));
 }
 
-class UploadSizes : public ::testing::TestWithParam<std::size_t> {};
-
-TEST_P(UploadSizes, ArriveByteIdentical) {
-  TempDir dir;
-  const std::size_t size = GetParam();
-  const std::string image = image_bytes(size);
-  const UploadRun run = upload(dir, image);
-  EXPECT_EQ(run.korvan.out, upload_header() + passes(size));
-  EXPECT_EQ(run.korvan.err, "");
-  EXPECT_EQ(run.korvan.exit_status, 0);
-  EXPECT_EQ(run.receiver_status, 0);
-  EXPECT_TRUE(run.memory == image) << "memory differs, " << run.memory.size() << " bytes";
+TEST(Upload, SoundImagesArriveByteIdentical) {
+  for (const std::string& image : {kNachtzugImage, large_image(8192), large_image(3 * 8192)}) {
+    TempDir dir;
+    const UploadRun run = upload(dir, image);
+    EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()));
+    EXPECT_EQ(run.korvan.err, "");
+    EXPECT_EQ(run.korvan.exit_status, 0);
+    EXPECT_EQ(run.receiver_status, 0);
+    EXPECT_TRUE(run.memory == image) << "memory differs, " << run.memory.size() << " bytes";
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(BlockEdges, UploadSizes, ::testing::Values(0, 1, 8191, 8192, 8193));
+TEST(Upload, WireCarriesTheMagicLast) {
+  TempDir dir;
+  const std::string image = large_image(8192);
+  ASSERT_LT(image.size(), 2u * 8192);
+  const UploadRun run = upload(dir, image);
+  EXPECT_EQ(run.commands, (std::vector<std::string>{
+                              block_command(0, image.size(), 'u'), block_command(0, image.size(), 'r'),
+                              block_command(1, image.size(), 'u'),                                        // write pass
+                              block_command(0, image.size(), 'r'), block_command(1, image.size(), 'r'),  // verify pass
+                              "9c000000-9c000004u", "9c000000-9c000004r"}));                           // the magic
+  EXPECT_EQ(run.korvan.exit_status, 0);
+  EXPECT_TRUE(run.memory == image);
+}
 
 TEST(Upload, SeveralHundredKilobytes) {
   TempDir dir;
-  const std::string image = image_bytes(25 * 8192 + 4321);
+  const std::string image = large_image(25 * 8192);
   const UploadRun run = upload(dir, image);
   EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()));
   EXPECT_EQ(run.korvan.exit_status, 0);
   EXPECT_TRUE(run.memory == image) << "memory differs, " << run.memory.size() << " bytes";
   // Every block written once, read once, block 0 twice; then the magic's write and read-back.
-  EXPECT_EQ(run.commands.size(), 26u + 27u + 2u);
+  const std::size_t blocks = image.size() / 8192 + 1;
+  EXPECT_EQ(run.commands.size(), blocks + (blocks + 1) + 2);
 }
 
 TEST(Upload, DamagedBlockIsRewritten) {
   TempDir dir;
-  const std::string image = image_bytes(3 * 8192 + 100);
+  const std::string image = large_image(3 * 8192);
   const UploadRun run = upload(dir, image, {"--damage-write", "9C002000"});
   EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()));
   EXPECT_EQ(run.korvan.exit_status, 0);
@@ -105,7 +125,7 @@ TEST(Upload, DamagedBlockIsRewritten) {
 
 TEST(Upload, SilentReceiverIsACommunicationError) {
   TempDir dir;
-  const std::string image = image_bytes(3 * 8192);
+  const std::string image = large_image(3 * 8192);
   const UploadRun run = upload(dir, image, {"--mute-read", "all:always"});
   EXPECT_EQ(run.korvan.out, upload_header() + "\nUpload  .\nKommunikationsfehler!\n");
   EXPECT_EQ(run.korvan.exit_status, 1);
@@ -117,11 +137,13 @@ TEST(Upload, SilentReceiverIsACommunicationError) {
 
 TEST(Upload, BlockThatNeverVerifiesZeroesTheMagic) {
   TempDir dir;
-  const std::string image = image_bytes(32768);
+  const std::string image = large_image(32768);
+  const std::size_t blocks = image.size() / 8192 + 1;
   const UploadRun run = upload(dir, image, {"--damage-write", "9C004000:always"});
-  EXPECT_EQ(run.korvan.out, upload_header() + "\nUpload  .....\nPruefen ...\nFehler beim Daten-Upload auf Block 9C004000 !");
+  EXPECT_EQ(run.korvan.out, upload_header() + "\nUpload  " + dots(blocks) +
+                                "\nPruefen ...\nFehler beim Daten-Upload auf Block 9C004000 !");
   EXPECT_EQ(run.korvan.exit_status, 1);
-  ASSERT_EQ(run.memory.size(), 32768u);
+  ASSERT_EQ(run.memory.size(), image.size());
   EXPECT_EQ(run.memory.substr(0, 4), std::string(4, '\0'));
   EXPECT_TRUE(run.memory.substr(4, 16384 - 4) == image.substr(4, 16384 - 4));
   EXPECT_FALSE(run.memory.substr(16384, 8192) == image.substr(16384, 8192));
@@ -129,7 +151,103 @@ TEST(Upload, BlockThatNeverVerifiesZeroesTheMagic) {
   EXPECT_EQ(count(run.commands, "9c004000-9c006000u"), 6);
   EXPECT_EQ(count(run.commands, "9c004000-9c006000r"), 5);
   EXPECT_EQ(count(run.commands, "9c006000-9c008000r"), 0);
+  EXPECT_EQ(count(run.commands, "9c000000-9c000004u"), 1);
   EXPECT_EQ(run.commands.back(), "9c000000-9c000004u");
+}
+
+// The fault hits the magic's writes (9C000000, four bytes), not block 0 and
+// not the zeros written behind the failure.
+TEST(Upload, MagicThatNeverVerifiesIsZeroed) {
+  TempDir dir;
+  const std::string image = large_image(2 * 8192);
+  const UploadRun run = upload(dir, image, {"--damage-write", "9C000000/4:6"});
+  EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()) + "\nFehler beim Daten-Upload auf Block 9C000000 !");
+  EXPECT_EQ(run.korvan.exit_status, 1);
+  EXPECT_EQ(count(run.commands, "9c000000-9c000004u"), 7);
+  EXPECT_EQ(count(run.commands, "9c000000-9c000004r"), 5);
+  EXPECT_EQ(run.memory.substr(0, 4), std::string(4, '\0'));
+  EXPECT_TRUE(run.memory.substr(4) == image.substr(4));
+}
+
+// A receiver switched off, or a cable pulled, after block 3 arrived: what
+// it holds does not begin with the magic, whatever it held before.
+TEST(Upload, ReceiverLostAfterBlock3LeavesNoMagic) {
+  for (const char* fault : {"--die-after", "--silent-after"}) {
+    TempDir dir;
+    const std::string image = large_image(6 * 8192);
+    dir.write("image.bin", image);
+    ReceiverProcess receiver({"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt"), fault,
+                              "9C006000/2000"});
+    ProcessOptions run;
+    run.working_dir = dir.path();
+    run.env = {{"KORVAN_COM1", receiver.device()}};
+    const ProcessResult r = run_process({korvan_path(), "image.bin", "COM1"}, run);
+    receiver.stop();
+    EXPECT_EQ(r.exit_status, 1) << fault;
+    EXPECT_TRUE(r.out.ends_with("\nFehler beim Daten-Upload auf Block 9C000000 !")) << fault << r.out;
+    const std::string memory = dir.read("memory.bin");
+    ASSERT_EQ(memory.size(), 4u * 8192) << fault;
+    EXPECT_EQ(memory.substr(0, 4), std::string(4, '\0')) << fault;
+    EXPECT_TRUE(memory.substr(4) == image.substr(4, 4 * 8192 - 4)) << fault;
+  }
+}
+
+// SIGINT while a block is on the line: the block and its terminator end,
+// nothing follows, status 130, and the receiver takes the next upload.
+TEST(Upload, InterruptedUploadLeavesNoMagicAndTheReceiverReady) {
+  TempDir dir;
+  const std::string image = large_image(10 * 8192);
+  dir.write("image.bin", image);
+  ReceiverProcess receiver({"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt")});
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}};
+
+  const ProcessResult first = run_process({korvan_path(), "image.bin", "COM1"}, run);
+  ASSERT_EQ(first.exit_status, 0);
+
+  const std::string log = dir.file("commands.txt");
+  const std::size_t log_before = std::filesystem::file_size(log);
+  run.signal_when = [&] {
+    return dir.read("commands.txt").find("9c004000-9c006000u", log_before) != std::string::npos;
+  };
+  const ProcessResult interrupted = run_process({korvan_path(), "image.bin", "COM1"}, run);
+  EXPECT_EQ(interrupted.exit_status, 130);
+  EXPECT_TRUE(interrupted.out.ends_with(kAborted)) << interrupted.out;
+  std::istringstream commands(dir.read("commands.txt").substr(log_before));
+  std::vector<std::string> sent;
+  for (std::string line; std::getline(commands, line);) sent.push_back(line);
+  ASSERT_FALSE(sent.empty());
+  // The signal may come while the next command is already on its way.
+  EXPECT_TRUE(sent.back() == "9c004000-9c006000u" || sent.back() == "9c006000-9c008000u") << sent.back();
+  EXPECT_EQ(count(sent, "9c000000-9c000004u"), 0);
+
+  run.signal_when = nullptr;
+  const ProcessResult again = run_process({korvan_path(), "image.bin", "COM1"}, run);
+  EXPECT_EQ(again.exit_status, 0);
+  EXPECT_EQ(again.out, upload_header() + passes(image.size()));
+  receiver.stop();
+  EXPECT_TRUE(dir.read("memory.bin") == image);
+}
+
+TEST(Upload, InterruptedUploadOverAGuideLeavesNoMagic) {
+  TempDir dir;
+  const std::string image = large_image(10 * 8192);
+  dir.write("image.bin", image);
+  ReceiverProcess receiver({"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt")});
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}};
+  ASSERT_EQ(run_process({korvan_path(), "image.bin", "COM1"}, run).exit_status, 0);
+
+  const std::size_t log_before = std::filesystem::file_size(dir.file("commands.txt"));
+  run.signal_when = [&] {
+    return dir.read("commands.txt").find("9c002000-9c004000u", log_before) != std::string::npos;
+  };
+  EXPECT_EQ(run_process({korvan_path(), "image.bin", "COM1"}, run).exit_status, 130);
+  receiver.stop();
+  const std::string memory = dir.read("memory.bin");
+  EXPECT_EQ(memory.substr(0, 4), std::string(4, '\0'));
 }
 
 TEST(Upload, MissingImageFile) {
@@ -147,7 +265,7 @@ TEST(Upload, MissingImageFile) {
 
 TEST(Upload, PortThatCannotBeOpened) {
   TempDir dir;
-  dir.write("image.bin", image_bytes(100));
+  dir.write("image.bin", kNachtzugImage);
   ReceiverProcess receiver({});
   // A second program holding the line keeps korvan out.
   const int holder = open(receiver.device().c_str(), O_RDWR | O_NOCTTY);
