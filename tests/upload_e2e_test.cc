@@ -292,7 +292,8 @@ TEST(Upload, PortThatCannotBeOpened) {
     if (!c.device.empty()) run.env = {{variable, c.device}};
     const ProcessResult r = run_process({korvan_path(), "image.bin", c.port}, run);
     EXPECT_EQ(r.out, c.header + "\nFehler: Kann COM-Port nicht oeffnen!") << c.device;
-    EXPECT_EQ(r.err, "\n" + c.reason + "\n");
+    EXPECT_TRUE(r.err.starts_with("\n" + c.reason + "\n")) << r.err;
+    EXPECT_NE(r.err.find("\nVorhandene Ports:\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.exit_status, 1);
   }
   close(holder);

@@ -11,16 +11,26 @@ namespace korvan {
 class Console {
  public:
   virtual ~Console() = default;
-  // Standard output: the program's own texts, byte for byte.
+  // Standard output: the program's own texts and the guide text it echoes,
+  // in Windows-1252; a terminal shows them in its own encoding.
   virtual void out(std::string_view bytes) = 0;
   // Standard error: what the user needs to know about a failure (the
   // reason a port did not open, the fault in an image), always shown.
   virtual void err(std::string_view bytes) = 0;
 
+  // The same streams for file names and arguments, which are shown as they
+  // were received and never converted (and for texts of plain ASCII around
+  // them, which read the same in every encoding).
+  virtual void out_as_received(std::string_view bytes) { out(bytes); }
+  virtual void err_as_received(std::string_view bytes) { err(bytes); }
+
   // Standard error: additions for the user that scripts may ignore (hints,
   // progress, verdicts, warnings, reports); quiet mode drops them.
   void note(std::string_view bytes) {
     if (!quiet_) err(bytes);
+  }
+  void note_as_received(std::string_view bytes) {
+    if (!quiet_) err_as_received(bytes);
   }
   void set_quiet(bool quiet) { quiet_ = quiet; }
   bool quiet() const { return quiet_; }

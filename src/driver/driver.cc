@@ -2,7 +2,8 @@
 
 #include "channels/channel_table.h"
 #include "common/ascii.h"
-#include "common/c_scan.h"
+#include "common/version.h"
+#include "driver/help_text.h"
 #include "guide/conversion.h"
 #include "image/image_writer.h"
 #include "link/upload.h"
@@ -28,6 +29,49 @@ bool is_absolute_path(const std::string& path) {
   return path.size() >= 2 && path[1] == ':' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
 }
 
+// Help, version, port list or a command line that cannot be read: each
+// answered on its own, without the banner.
+int answer_request(const CommandLine& command, DriverEnvironment& environment) {
+  Console& console = environment.console;
+  switch (command.request) {
+    case Request::help:
+      console.out(help_text());
+      return 0;
+    case Request::version:
+      console.out(std::string("korvan ") + kVersion + "\n");
+      return 0;
+    case Request::list_ports:
+      console.out_as_received(port_listing(environment.list_ports()));
+      return 0;
+    case Request::bad_option:
+    case Request::run:
+      break;
+  }
+  console.err_as_received("korvan: unbekannte Option '" + command.bad_option + "'\n");
+  console.err(short_usage());
+  return 2;
+}
+
+void show_hints(const CommandLine& command, bool upload_may_follow, Console& console) {
+  for (const std::string& hint : command.hints) console.note_as_received("Hinweis: " + hint + "\n");
+  // Where no variable chose the device, COMn is a ttyS device, which is
+  // rarely where a receiver's cable is.
+  const int number = command.port_number;
+  if (upload_may_follow && command.port_device.empty() && number > 0 && !port_named_by_variable(number)) {
+    const std::string device = device_of_com_port(number);
+    if (!device.empty()) {
+      console.note_as_received("Hinweis: COM" + std::to_string(number) + " ist hier " + device + "; KORVAN_COM" +
+                               std::to_string(number) + " nennt ein anderes Geraet, korvan --list-ports zeigt alle"
+                               " Ports.\n");
+    }
+  }
+}
+
+// After a port that did not open: the ports that do exist.
+void show_existing_ports(DriverEnvironment& environment) {
+  environment.console.note_as_received("Vorhandene Ports:\n" + port_listing(environment.list_ports()));
+}
+
 }  // namespace
 
 std::string program_dir_of(const std::string& program_path) {
@@ -37,35 +81,51 @@ std::string program_dir_of(const std::string& program_path) {
 
 int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environment) {
   Console& console = environment.console;
+  const CommandLine command = classify_arguments(args, environment.is_character_device);
+  if (command.request != Request::run) return answer_request(command, environment);
+  console.set_quiet(command.quiet);
   const std::string program_dir = program_dir_of(args.empty() ? std::string() : args[0]);
 
   ChannelTable table;
   table.load_sender_file(program_dir + "sender.txt");
 
   const ImagePaths paths{program_dir + "filminfo.bin", program_dir + "hdfbin-1-1E0000.raw"};
-  std::int16_t port_number = 1;
-  std::string typed[2];
+  // The first two file arguments as typed, and the paths they name.
+  std::string file_argument[2];
   std::string guide_path[2];
-  int file_argument_count = 0;
-  for (size_t i = 1; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (starts_with_ignoring_ascii_case(arg, "COM")) {
-      port_number = atoi_16(std::string_view(arg).substr(3));
-      continue;
-    }
-    if (file_argument_count < 2) {
-      typed[file_argument_count] = arg;
-      guide_path[file_argument_count] = is_absolute_path(arg) ? arg : program_dir + arg;
-    }
-    ++file_argument_count;
+  for (std::size_t i = 0; i < command.files.size() && i < 2; ++i) {
+    file_argument[i] = command.files[i];
+    guide_path[i] = is_absolute_path(file_argument[i]) ? file_argument[i] : program_dir + file_argument[i];
   }
+  // A device path is the port; the number then only has to allow the upload.
+  const std::int16_t port_number = command.port_device.empty() ? command.port_number : std::int16_t{1};
+  bool port_failed = false;
+  const PortOpener open_port = [&](int number, std::string* reason) {
+    std::unique_ptr<SerialPort> port = command.port_device.empty() ? environment.open_port(number, reason)
+                                                                   : environment.open_device(command.port_device, reason);
+    port_failed = port == nullptr;
+    return port;
+  };
 
   console.out(kBanner);
-  console.print("\n  Dateien: %s %s\n", typed[0].c_str(), typed[1].c_str());
-  if (port_number != 0) console.print("  Port:    COM%hd\n", port_number);
+  console.out("\n  Dateien: ");
+  console.out_as_received(file_argument[0]);
+  console.out(" ");
+  console.out_as_received(file_argument[1]);
+  console.out("\n");
+  if (!command.port_device.empty()) {
+    console.out("  Port:    ");
+    console.out_as_received(command.port_device);
+    console.out("\n");
+  } else if (port_number != 0) {
+    console.print("  Port:    COM%hd\n", port_number);
+  }
+  show_hints(command, !command.files.empty(), console);
 
   if (names_ready_image(guide_path[0])) {
-    return upload_exit_status(upload_image_file(guide_path[0], port_number, environment.open_port, console));
+    const UploadOutcome upload = upload_image_file(guide_path[0], port_number, open_port, console);
+    if (port_failed) show_existing_ports(environment);
+    return upload_exit_status(upload);
   }
 
   std::int32_t conversion_result = 0;
@@ -80,7 +140,9 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   if (conversion_ran && conversion_result == 0) return 1;
 
   if (conversion_result > 20 && port_number > 0) {
-    return upload_exit_status(upload_image_file(paths.image_path, port_number, environment.open_port, console));
+    const UploadOutcome upload = upload_image_file(paths.image_path, port_number, open_port, console);
+    if (port_failed) show_existing_ports(environment);
+    return upload_exit_status(upload);
   }
   return 0;
 }

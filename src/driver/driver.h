@@ -8,14 +8,22 @@
 
 #include "common/clock.h"
 #include "common/console.h"
+#include "driver/command_line.h"
+#include "driver/port_list.h"
 #include "link/serial_port.h"
 
 namespace korvan {
+
+// Opens a serial device named by its path.
+using DeviceOpener = std::function<std::unique_ptr<SerialPort>(const std::string& device, std::string* reason)>;
 
 struct DriverEnvironment {
   Console& console;
   const Clock& clock;
   PortOpener open_port;
+  DeviceOpener open_device = open_serial_device;
+  DeviceProbe is_character_device = names_character_device;
+  std::function<std::vector<SerialPortEntry>()> list_ports = system_serial_ports;
 };
 
 // Runs the program on its command-line words (the first is the program's
