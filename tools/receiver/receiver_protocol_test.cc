@@ -102,5 +102,22 @@ TEST(ReceiverProtocol, InjectsFaults) {
   }
 }
 
+// The fault plays a pulled cable: the write it names is stored whole,
+// then nothing is taken or answered any more.
+TEST(ReceiverProtocol, FallsSilentBehindTheNamedWrite) {
+  FaultPlan plan;
+  plan.add({FaultKind::fall_silent, BASE + 4, 1, std::nullopt});
+  ReceiverProtocol receiver(BASE, 64, plan);
+  EXPECT_EQ(feed(receiver, "9c000000-9c000002r\r").size(), 1u);
+  EXPECT_FALSE(receiver.silent());
+  EXPECT_TRUE(feed(receiver, "9c000004-9c000008u\rDATA" + ESCAPES + "9c000010-9c000014u\rMORE" + ESCAPES +
+                                 "9c000000-9c000002r\r")
+                  .empty());
+  EXPECT_TRUE(receiver.silent());
+  EXPECT_EQ(text_of({receiver.memory().begin() + 4, receiver.memory().begin() + 8}), "DATA");
+  EXPECT_EQ(receiver.written_extent(), 8u);
+  EXPECT_EQ(receiver.commands().size(), 2u);
+}
+
 }  // namespace
 }  // namespace korvan::receiver
