@@ -6,7 +6,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <sstream>
 
 #include "fixtures.h"
@@ -192,62 +191,63 @@ TEST(Upload, ReceiverLostAfterBlock3LeavesNoMagic) {
   }
 }
 
-// SIGINT while a block is on the line: the block and its terminator end,
-// nothing follows, status 130, and the receiver takes the next upload.
-TEST(Upload, InterruptedUploadLeavesNoMagicAndTheReceiverReady) {
+// A receiver that already holds a guide, uploaded by korvan, and further
+// runs of korvan against it.
+struct GuideInReceiver {
+  GuideInReceiver() {
+    dir.write("image.bin", image);
+    run.working_dir = dir.path();
+    run.env = {{"KORVAN_COM1", receiver.device()}};
+    EXPECT_EQ(upload().exit_status, 0);
+  }
+
+  ProcessResult upload() { return run_process({korvan_path(), "image.bin", "COM1"}, run); }
+
+  // An upload that gets SIGINT once the receiver received `command`; puts
+  // the commands this upload sent into *sent.
+  ProcessResult interrupted_at(const std::string& command, std::vector<std::string>* sent) {
+    const std::size_t log_before = dir.read("commands.txt").size();
+    run.signal_when = [&] { return dir.read("commands.txt").find(command, log_before) != std::string::npos; };
+    const ProcessResult result = upload();
+    run.signal_when = nullptr;
+    std::istringstream commands(dir.read("commands.txt").substr(log_before));
+    for (std::string line; std::getline(commands, line);) sent->push_back(line);
+    return result;
+  }
+
   TempDir dir;
   const std::string image = large_image(10 * 8192);
-  dir.write("image.bin", image);
-  ReceiverProcess receiver({"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt")});
+  ReceiverProcess receiver{{"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt")}};
   ProcessOptions run;
-  run.working_dir = dir.path();
-  run.env = {{"KORVAN_COM1", receiver.device()}};
+};
 
-  const ProcessResult first = run_process({korvan_path(), "image.bin", "COM1"}, run);
-  ASSERT_EQ(first.exit_status, 0);
-
-  const std::string log = dir.file("commands.txt");
-  const std::size_t log_before = std::filesystem::file_size(log);
-  run.signal_when = [&] {
-    return dir.read("commands.txt").find("9c004000-9c006000u", log_before) != std::string::npos;
-  };
-  const ProcessResult interrupted = run_process({korvan_path(), "image.bin", "COM1"}, run);
+// SIGINT while a block is on the line: the block and its terminator end,
+// nothing follows, status 130, the guide is gone from the receiver, and
+// the receiver takes the next upload.
+TEST(Upload, InterruptedUploadLeavesNoMagic) {
+  GuideInReceiver session;
+  std::vector<std::string> sent;
+  const ProcessResult interrupted = session.interrupted_at("9c002000-9c004000u", &sent);
   EXPECT_EQ(interrupted.exit_status, 130);
   EXPECT_TRUE(interrupted.out.ends_with(kAborted)) << interrupted.out;
-  std::istringstream commands(dir.read("commands.txt").substr(log_before));
+  session.receiver.stop();
+  EXPECT_EQ(session.dir.read("memory.bin").substr(0, 4), std::string(4, '\0'));
+}
+
+TEST(Upload, InterruptedUploadLeavesTheReceiverReady) {
+  GuideInReceiver session;
   std::vector<std::string> sent;
-  for (std::string line; std::getline(commands, line);) sent.push_back(line);
+  EXPECT_EQ(session.interrupted_at("9c004000-9c006000u", &sent).exit_status, 130);
   ASSERT_FALSE(sent.empty());
   // The signal may come while the next command is already on its way.
   EXPECT_TRUE(sent.back() == "9c004000-9c006000u" || sent.back() == "9c006000-9c008000u") << sent.back();
   EXPECT_EQ(count(sent, "9c000000-9c000004u"), 0);
 
-  run.signal_when = nullptr;
-  const ProcessResult again = run_process({korvan_path(), "image.bin", "COM1"}, run);
+  const ProcessResult again = session.upload();
   EXPECT_EQ(again.exit_status, 0);
-  EXPECT_EQ(again.out, upload_header() + passes(image.size()));
-  receiver.stop();
-  EXPECT_TRUE(dir.read("memory.bin") == image);
-}
-
-TEST(Upload, InterruptedUploadOverAGuideLeavesNoMagic) {
-  TempDir dir;
-  const std::string image = large_image(10 * 8192);
-  dir.write("image.bin", image);
-  ReceiverProcess receiver({"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt")});
-  ProcessOptions run;
-  run.working_dir = dir.path();
-  run.env = {{"KORVAN_COM1", receiver.device()}};
-  ASSERT_EQ(run_process({korvan_path(), "image.bin", "COM1"}, run).exit_status, 0);
-
-  const std::size_t log_before = std::filesystem::file_size(dir.file("commands.txt"));
-  run.signal_when = [&] {
-    return dir.read("commands.txt").find("9c002000-9c004000u", log_before) != std::string::npos;
-  };
-  EXPECT_EQ(run_process({korvan_path(), "image.bin", "COM1"}, run).exit_status, 130);
-  receiver.stop();
-  const std::string memory = dir.read("memory.bin");
-  EXPECT_EQ(memory.substr(0, 4), std::string(4, '\0'));
+  EXPECT_EQ(again.out, upload_header() + passes(session.image.size()));
+  session.receiver.stop();
+  EXPECT_TRUE(session.dir.read("memory.bin") == session.image);
 }
 
 TEST(Upload, MissingImageFile) {
