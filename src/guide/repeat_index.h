@@ -5,8 +5,7 @@
 // match is unique.
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+#include <vector>
 
 #include "image/records.h"
 
@@ -14,22 +13,20 @@ namespace korvan {
 
 class RepeatIndex {
  public:
-  RepeatIndex();
   // Offset of the record in `pool` that holds `key`, or -1.
   std::int32_t find(const TitleKey& key, const std::uint8_t* pool) const;
   // Notes the record just stored at `offset`.
   void insert(const TitleKey& key, std::int32_t offset);
 
  private:
-  struct Free {
-    void operator()(void* p) const { std::free(p); }
-  };
   struct Slot {
     std::int32_t offset_plus_one;  // 0: free
     std::uint32_t hash;
   };
-  std::size_t mask_;
-  std::unique_ptr<Slot[], Free> slots_;  // zeroed lazily by calloc
+  void grow();
+  // Starts empty and doubles whenever it would become more than half full.
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
 };
 
 }  // namespace korvan

@@ -1,7 +1,6 @@
 #include "image/group_sizes.h"
 
 #include <algorithm>
-#include <new>
 
 #include "image/byte_layout.h"
 
@@ -20,43 +19,42 @@ std::uint64_t mix(std::uint64_t key) {
   return key;
 }
 
-// Services and networks are at most one per channel row. One service has
-// days of at most two calendar years (the year is read at every event),
-// fewer than its block of day slots.
-constexpr int kServiceTableBits = 13;
-constexpr std::size_t kMaxServices = 2048;
+constexpr std::size_t kFirstTableSlots = 64;
 
 }  // namespace
 
-GroupSizes::Table::Table(int bits)
-    : mask_((std::size_t{1} << bits) - 1), slots_(static_cast<Slot*>(std::calloc(mask_ + 1, sizeof(Slot)))) {
-  if (!slots_) throw std::bad_alloc();
+const GroupSizes::Slot& GroupSizes::Table::find(std::uint64_t key) const {
+  static const Slot kFree{};
+  return slots_.empty() ? kFree : slots_[index_of(key)];
 }
 
 std::size_t GroupSizes::Table::index_of(std::uint64_t key) const {
-  std::size_t i = static_cast<std::size_t>(mix(key)) & mask_;
-  while (slots_[i].size != 0 && slots_[i].key != key) i = (i + 1) & mask_;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(mix(key)) & mask;
+  while (slots_[i].size != 0 && slots_[i].key != key) i = (i + 1) & mask;
   return i;
 }
 
+void GroupSizes::Table::grow() {
+  std::vector<Slot> old(std::max(kFirstTableSlots, 2 * slots_.size()), Slot{});
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.size != 0) slots_[index_of(slot.key)] = slot;
+  }
+}
+
 GroupSizes::Slot& GroupSizes::Table::add(std::uint64_t key, std::int32_t bytes, bool* is_new) {
+  if (2 * (used_ + 1) > slots_.size()) grow();
   Slot& slot = slots_[index_of(key)];
   *is_new = slot.size == 0;
+  if (*is_new) ++used_;
   slot.key = key;
   slot.size += bytes;
   return slot;
 }
 
-GroupSizes::GroupSizes()
-    : networks_(kServiceTableBits),
-      services_(kServiceTableBits),
-      day_blocks_(static_cast<DaySlot*>(std::calloc(kMaxServices * kDaySlots, sizeof(DaySlot)))),
-      days_per_service_(new std::int32_t[kMaxServices]()) {
-  if (!day_blocks_) throw std::bad_alloc();
-}
-
 GroupSizes::DaySlot& GroupSizes::day_slot(std::int32_t service_number, std::uint16_t day) const {
-  DaySlot* block = day_blocks_.get() + static_cast<std::size_t>(service_number) * kDaySlots;
+  DaySlot* block = day_blocks_[static_cast<std::size_t>(service_number)].get();
   std::size_t i = day % kDaySlots;
   while (block[i].size != 0 && block[i].day != day) i = (i + 1) % kDaySlots;
   return block[i];
@@ -97,7 +95,11 @@ void GroupSizes::add(const EventEntry* events, std::int32_t count) {
     const EventEntry& e = events[i];
     bool new_service = false, new_day = false, new_network = false;
     Slot& service = services_.add(service_key(e), kIndexEventSize, &new_service);
-    if (new_service) service.number = service_count_++;
+    if (new_service) {
+      service.number = service_count_++;
+      day_blocks_.push_back(std::make_unique<DaySlot[]>(kDaySlots));
+      days_per_service_.push_back(0);
+    }
     DaySlot& day = day_slot(service.number, e.day_number);
     new_day = day.size == 0;
     day.day = e.day_number;

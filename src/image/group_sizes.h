@@ -5,8 +5,8 @@
 // events that would make a group body longer than its 16-bit word count.
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "image/epg_stores.h"
 
@@ -17,7 +17,6 @@ inline constexpr std::int32_t kMaxGroupBody = 131070;
 
 class GroupSizes {
  public:
-  GroupSizes();
 
   // Size of the index block of the events added so far.
   std::int32_t index_size(std::int32_t event_count) const;
@@ -32,8 +31,9 @@ class GroupSizes {
  private:
   // Open-addressing table from a packed key to a body size (and, for
   // services, a small number of their own). A size of 0 marks a free slot:
-  // a stored group's body is never empty. The slots are zeroed lazily by
-  // calloc, so a small guide touches little memory.
+  // a stored group's body is never empty. It starts empty and doubles
+  // whenever it would become more than half full, so a run holds only the
+  // slots its groups need.
   struct Slot {
     std::uint64_t key;
     std::int32_t size;
@@ -41,36 +41,37 @@ class GroupSizes {
   };
   class Table {
    public:
-    explicit Table(int bits);
-    const Slot& find(std::uint64_t key) const { return slots_[index_of(key)]; }
-    // Adds to a key's size, inserting it if needed; returns its slot.
+    // The key's slot, or a free one (size 0) when the key is not stored.
+    const Slot& find(std::uint64_t key) const;
+    // Adds to a key's size, inserting it if needed; returns its slot,
+    // valid until the next add.
     Slot& add(std::uint64_t key, std::int32_t bytes, bool* is_new);
-    struct Free {
-      void operator()(void* p) const { std::free(p); }
-    };
 
    private:
     std::size_t index_of(std::uint64_t key) const;
-    std::size_t mask_;
-    std::unique_ptr<Slot[], Free> slots_;
+    void grow();
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
   };
 
   // Day groups per service: a block of slots for each service (by its
-  // dense number), a day at slot day % kDaySlots onward. The days of one
-  // conversion lie close together, so each service touches a page or two.
+  // dense number), made when the service gets its first event; a day at
+  // slot day % kDaySlots onward.
   struct DaySlot {
     std::uint16_t day;
     std::int32_t size;  // 0: free
   };
+  // One service has days of at most two calendar years (the year is read
+  // at every event), fewer than its block holds.
   static constexpr std::size_t kDaySlots = 1024;
   DaySlot& day_slot(std::int32_t service_number, std::uint16_t day) const;
 
   Table networks_;
   Table services_;  // number: the service's dense index
-  std::unique_ptr<DaySlot[], Table::Free> day_blocks_;
+  std::vector<std::unique_ptr<DaySlot[]>> day_blocks_;
   // Days stored per service; a block always keeps a free slot, so every
   // search in it ends.
-  std::unique_ptr<std::int32_t[]> days_per_service_;
+  std::vector<std::int32_t> days_per_service_;
   std::int32_t network_count_ = 0;
   std::int32_t service_count_ = 0;
   std::int32_t day_count_ = 0;
