@@ -18,8 +18,12 @@ StoreMemory::StoreMemory(std::size_t bytes) {
   if (mapping_ == MAP_FAILED) throw std::bad_alloc();
   auto start = (reinterpret_cast<std::uintptr_t>(mapping_) + kHugePage - 1) / kHugePage * kHugePage;
   data_ = reinterpret_cast<void*>(start);
+  size_ = size;
+}
+
+void StoreMemory::prefer_huge_pages() {
 #if defined(MADV_HUGEPAGE)
-  madvise(data_, size, MADV_HUGEPAGE);  // advice only: without it, normal pages
+  madvise(data_, size_, MADV_HUGEPAGE);
 #endif
 }
 

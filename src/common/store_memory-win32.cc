@@ -12,8 +12,12 @@ StoreMemory::StoreMemory(std::size_t bytes) {
   if (mapping_ == nullptr) throw std::bad_alloc();
   mapping_size_ = bytes;
   data_ = mapping_;
+  size_ = bytes;
 }
 
 StoreMemory::~StoreMemory() { VirtualFree(mapping_, 0, MEM_RELEASE); }
+
+// Large pages need a privilege that a user rarely holds: small pages stay.
+void StoreMemory::prefer_huge_pages() {}
 
 }  // namespace korvan

@@ -1,7 +1,9 @@
 #include "guide/conversion.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "common/input_file.h"
 #include "guide/air_times.h"
@@ -21,6 +23,19 @@ constexpr std::size_t kMaxEventsPerProgramme = kGuideLinePiece;
 // marker, so the receiver would lose every network behind it: a channel
 // row with this id keeps its place in the table but stores no events.
 constexpr std::uint16_t kEndMarkerNetwork = 0xFFFF;
+
+// From this size of guide text on, the stores fill enough to be worth huge
+// pages (measured: a guide of 0.7 MB converts faster with them, the worked
+// example slower).
+constexpr std::uintmax_t kLargeGuideBytes = 256 * 1024;
+
+// Size of a guide file, 0 when it has none (no name, not there, no size).
+std::uintmax_t guide_bytes(const std::string& path) {
+  if (path.empty()) return 0;
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? 0 : size;
+}
 
 // Writes `value` in decimal as printf's %hd does; returns the end.
 char* put_decimal(char* out, std::int16_t value) {
@@ -57,6 +72,7 @@ std::int32_t Conversion::convert_guides(const std::string& first_path, const std
     return 0;
   }
   begin();
+  if (guide_bytes(first_path) + guide_bytes(second_path) >= kLargeGuideBytes) stores_.prefer_huge_pages();
   std::string reading = first_path;
   std::string pending = second_path;
   std::string stopped_file;

@@ -52,6 +52,9 @@ class EpgStores {
         title_pool(static_cast<std::uint8_t*>(memory_.data()) + kEventsBytes + kSortKeysBytes),
         description_pool(title_pool + TITLE_POOL_SIZE) {}
 
+  // For a run that will fill much of the stores (see StoreMemory).
+  void prefer_huge_pages() { memory_.prefer_huge_pages(); }
+
   // Empties every store; the memory stays.
   void clear() {
     event_count = 0;
