@@ -53,13 +53,6 @@ GroupSizes::Slot& GroupSizes::Table::add(std::uint64_t key, std::int32_t bytes, 
   return slot;
 }
 
-GroupSizes::DaySlot& GroupSizes::day_slot(std::int32_t service_number, std::uint16_t day) const {
-  DaySlot* block = day_blocks_[static_cast<std::size_t>(service_number)].get();
-  std::size_t i = day % kDaySlots;
-  while (block[i].size != 0 && block[i].day != day) i = (i + 1) % kDaySlots;
-  return block[i];
-}
-
 std::int32_t GroupSizes::index_size(std::int32_t event_count) const {
   return kImageHeaderSize + kNetworkHeaderSize * network_count_ + kServiceHeaderSize * service_count_ +
          kDayHeaderSize * day_count_ + kIndexEventSize * event_count + kEndMarkerSize;
@@ -75,15 +68,13 @@ bool GroupSizes::fits(const EventEntry* events, std::int32_t count, std::uint16_
   for (std::int32_t i = 0; i < count;) {
     std::int32_t j = i;
     while (j < count && day_scratch[j] == day_scratch[i]) ++j;
-    std::int32_t day_body = service.size == 0 ? 0 : day_slot(service.number, day_scratch[i]).size;
+    std::int32_t day_body = service.size == 0 ? 0 : service_days_[service.number].find(day_scratch[i]).size;
     if (day_body == 0) ++new_days;
     if (day_body + kIndexEventSize * (j - i) > kMaxGroupBody) return false;
     i = j;
   }
-  // More days than a block holds would need a clock running through
-  // several years during one conversion; such events are refused.
-  std::int32_t stored_days = service.size == 0 ? 0 : days_per_service_[service.number];
-  if (stored_days + new_days >= static_cast<std::int32_t>(kDaySlots)) return false;
+  std::int32_t stored_days = service.size == 0 ? 0 : service_days_[service.number].count();
+  if (stored_days + new_days > kMaxServiceDays) return false;
   std::int32_t added = kDayHeaderSize * new_days + kIndexEventSize * count;
   if (service.size + added > kMaxGroupBody) return false;
   std::int32_t network_body = networks_.find(network_key(events[0])).size;
@@ -97,17 +88,12 @@ void GroupSizes::add(const EventEntry* events, std::int32_t count) {
     Slot& service = services_.add(service_key(e), kIndexEventSize, &new_service);
     if (new_service) {
       service.number = service_count_++;
-      day_blocks_.push_back(std::make_unique<DaySlot[]>(kDaySlots));
-      days_per_service_.push_back(0);
+      service_days_.emplace_back();
     }
-    DaySlot& day = day_slot(service.number, e.day_number);
-    new_day = day.size == 0;
-    day.day = e.day_number;
-    day.size += kIndexEventSize;
+    service_days_[service.number].add(e.day_number, kIndexEventSize, &new_day);
     std::int32_t header_bytes = 0;
     if (new_day) {
       ++day_count_;
-      ++days_per_service_[service.number];
       header_bytes = kDayHeaderSize;
       service.size += kDayHeaderSize;
     }

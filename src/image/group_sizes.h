@@ -5,7 +5,6 @@
 // events that would make a group body longer than its 16-bit word count.
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "image/epg_stores.h"
@@ -17,7 +16,6 @@ inline constexpr std::int32_t kMaxGroupBody = 131070;
 
 class GroupSizes {
  public:
-
   // Size of the index block of the events added so far.
   std::int32_t index_size(std::int32_t event_count) const;
 
@@ -29,11 +27,11 @@ class GroupSizes {
   void add(const EventEntry* events, std::int32_t count);
 
  private:
-  // Open-addressing table from a packed key to a body size (and, for
-  // services, a small number of their own). A size of 0 marks a free slot:
-  // a stored group's body is never empty. It starts empty and doubles
-  // whenever it would become more than half full, so a run holds only the
-  // slots its groups need.
+  // Open-addressing table from a key (packed ids, or a day) to a body size
+  // (and, for services, a small number of their own). A size of 0 marks a
+  // free slot: a stored group's body is never empty. It starts empty and
+  // doubles whenever it would become more than half full, so a run holds
+  // only the slots its groups need.
   struct Slot {
     std::uint64_t key;
     std::int32_t size;
@@ -46,6 +44,8 @@ class GroupSizes {
     // Adds to a key's size, inserting it if needed; returns its slot,
     // valid until the next add.
     Slot& add(std::uint64_t key, std::int32_t bytes, bool* is_new);
+    // Number of keys stored.
+    std::int32_t count() const { return static_cast<std::int32_t>(used_); }
 
    private:
     std::size_t index_of(std::uint64_t key) const;
@@ -54,24 +54,14 @@ class GroupSizes {
     std::size_t used_ = 0;
   };
 
-  // Day groups per service: a block of slots for each service (by its
-  // dense number), made when the service gets its first event; a day at
-  // slot day % kDaySlots onward.
-  struct DaySlot {
-    std::uint16_t day;
-    std::int32_t size;  // 0: free
-  };
   // One service has days of at most two calendar years (the year is read
-  // at every event), fewer than its block holds.
-  static constexpr std::size_t kDaySlots = 1024;
-  DaySlot& day_slot(std::int32_t service_number, std::uint16_t day) const;
+  // at every event); more would need a clock running through several years
+  // during one conversion, and such events are refused.
+  static constexpr std::int32_t kMaxServiceDays = 1023;
 
   Table networks_;
   Table services_;  // number: the service's dense index
-  std::vector<std::unique_ptr<DaySlot[]>> day_blocks_;
-  // Days stored per service; a block always keeps a free slot, so every
-  // search in it ends.
-  std::vector<std::int32_t> days_per_service_;
+  std::vector<Table> service_days_;  // by service number: its days
   std::int32_t network_count_ = 0;
   std::int32_t service_count_ = 0;
   std::int32_t day_count_ = 0;
