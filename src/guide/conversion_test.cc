@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures.h"
+
 namespace korvan {
 namespace {
 
@@ -54,36 +56,18 @@ Converted convert(const std::vector<std::string>& guides, CalendarDate today,
   return result;
 }
 
-const std::string kNachtzug =
-    "Titel: Nachtzug\n"
-    "Episode: Teil 1 - Genre: Drama - L\xE4nge: 1:45\n"
-    "Produktionsland: D 2003\n"
-    "Bild- und Tonformate: Stereo, 16:9\n"
-    "ZDF: 15.10./20:15\n"
-    "Darsteller: ...\n"
-    "Ein Krimi\n";
+using testing::kNachtzugGuide;
+using testing::kNachtzugImage;
 
 TEST(Conversion, WorkedExampleImage) {
-  Converted c = convert({kNachtzug}, {2003, 10, 13});
-  const Bytes expected = {
-      0x49, 0x6E, 0x66, 0x6F, 0x9C, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x10,  // header
-      0x00, 0x01, 0x04, 0x37, 0x00, 0x07,                                      // network
-      0x6D, 0x66, 0x00, 0x05,                                                  // service
-      0xCE, 0xBF, 0x00, 0x03,                                                  // day
-      0x20, 0x15, 0x42, 0x00, 0x00, 0x22,                                      // event
-      0xFF, 0xFF,                                                              // end marker
-      0x84, 0x01, 0x45, 'N', 'a', 'c', 'h', 't', 'z', 'u', 'g', 0x00, 'T', 'e', 'i', 'l', ' ', '1', 0x00, 0x00,
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // zero fill to 64
-      0x00, 0x10, 0x00, 0x00, 0x22, 'E', 'i', 'n', ' ', 'K', 'r', 'i', 'm', 'i', 0x00, 0x00,
-      0x00, 0x00, 0x00, 0x00,  // terminator
-  };
-  EXPECT_EQ(c.image, expected);
+  Converted c = convert({kNachtzugGuide}, {2003, 10, 13});
+  EXPECT_EQ(c.image, Bytes(kNachtzugImage.begin(), kNachtzugImage.end()));
   EXPECT_EQ(c.first_part_size, 64);
   EXPECT_EQ(c.console, "\nheute=CEBD\rKonvertiere... 1");
 }
 
 TEST(Conversion, PastAirTimesGiveNoEvent) {
-  Converted c = convert({kNachtzug}, {2003, 10, 16});
+  Converted c = convert({kNachtzugGuide}, {2003, 10, 16});
   EXPECT_EQ(c.event_count, 0);
   EXPECT_EQ(c.first_part_size, 16);
   EXPECT_EQ(c.console, "\nheute=CEC0");
@@ -246,7 +230,7 @@ TEST(Conversion, EndMarkerNetworkRowStoresNoEvent) {
   CaptureConsole console;
   Conversion conversion(table, clock, console);
   conversion.begin();
-  LineReader reader(block("A", "L\xE4nge: 1:00", "Ende: 15.10./20:15", "D") + kNachtzug +
+  LineReader reader(block("A", "L\xE4nge: 1:00", "Ende: 15.10./20:15", "D") + kNachtzugGuide +
                     block("B", "L\xE4nge: 1:00", "Ende: 16.10./20:15", "D"));
   conversion.read_guide(reader);
   EXPECT_EQ(conversion.stores().event_count, 1);
@@ -466,7 +450,7 @@ TEST(Conversion, SecondRunOnOneContextEqualsAFreshOne) {
   std::mt19937 rng(1003);
   const std::string random_first = random_guide(rng, 300, 5, false);
   // A cast line first: it would commit a programme left over from before.
-  const std::string random_second = "Darsteller: x\nD\n" + random_guide(rng, 200, 5, false) + kNachtzug;
+  const std::string random_second = "Darsteller: x\nD\n" + random_guide(rng, 200, 5, false) + kNachtzugGuide;
   const std::string full_day = one_full_day();
   struct {
     std::vector<std::string> first_run;
@@ -513,7 +497,7 @@ TEST(Conversion, ContextsAreIndependent) {
   Conversion a(table, clock, console_a), b(table, clock, console_b);
   a.begin();
   b.begin();
-  LineReader reader_a(kNachtzug);
+  LineReader reader_a(kNachtzugGuide);
   a.read_guide(reader_a);
   EXPECT_EQ(a.stores().event_count, 1);
   EXPECT_EQ(b.stores().event_count, 0);

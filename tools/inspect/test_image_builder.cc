@@ -1,5 +1,7 @@
 #include "test_image_builder.h"
 
+#include "tests/fixtures.h"
+
 namespace korvan::inspect::test_images {
 namespace {
 
@@ -96,23 +98,8 @@ std::vector<std::uint8_t> build_test_image(const TestImage& image) {
 }
 
 std::vector<std::uint8_t> worked_example_bytes() {
-  return {
-      0x49, 0x6E, 0x66, 0x6F, 0x9C, 0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x10,  // header
-      0x00, 0x01, 0x04, 0x37, 0x00, 0x07,                                      // network 1 / 1079
-      0x6D, 0x66, 0x00, 0x05,                                                  // service 28006
-      0xCE, 0xBF, 0x00, 0x03,                                                  // day 52927
-      0x20, 0x15, 0x42, 0x00, 0x00, 0x22,                                      // 20:15
-      0xFF, 0xFF,                                                              // end marker
-      0x84, 0x01, 0x45,                                                        // Drama, 1:45
-      0x4E, 0x61, 0x63, 0x68, 0x74, 0x7A, 0x75, 0x67, 0x00,                    // "Nachtzug"
-      0x54, 0x65, 0x69, 0x6C, 0x20, 0x31, 0x00,                                // "Teil 1"
-      0x00,                                                                    // even length
-      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,              // zero fill to 64
-      0x00, 0x10, 0x00, 0x00, 0x22,                                            // description of 34
-      0x45, 0x69, 0x6E, 0x20, 0x4B, 0x72, 0x69, 0x6D, 0x69, 0x00,              // "Ein Krimi"
-      0x00,                                                                    // even length
-      0x00, 0x00, 0x00, 0x00,                                                  // terminator
-  };
+  const std::string& image = korvan::testing::kNachtzugImage;
+  return {image.begin(), image.end()};
 }
 
 TestImage varied_image() {

@@ -49,7 +49,8 @@ struct TestImage {
 std::vector<std::uint8_t> build_test_image(const TestImage& image);
 
 // The one-event image of a Drama "Nachtzug", episode "Teil 1", on ZDF at
-// 20:15 on 15 October 2003, byte for byte as the format describes it.
+// 20:15 on 15 October 2003, byte for byte as the format describes it (the
+// fixture file the other tests read too).
 std::vector<std::uint8_t> worked_example_bytes();
 
 // Several networks, services, days, repeats, records with and without
