@@ -82,25 +82,31 @@ bool GroupSizes::fits(const EventEntry* events, std::int32_t count, std::uint16_
 }
 
 void GroupSizes::add(const EventEntry* events, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    const EventEntry& e = events[i];
-    bool new_service = false, new_day = false, new_network = false;
-    Slot& service = services_.add(service_key(e), kIndexEventSize, &new_service);
-    if (new_service) {
-      service.number = service_count_++;
-      service_days_.emplace_back();
-    }
-    service_days_[service.number].add(e.day_number, kIndexEventSize, &new_day);
-    std::int32_t header_bytes = 0;
-    if (new_day) {
-      ++day_count_;
-      header_bytes = kDayHeaderSize;
-      service.size += kDayHeaderSize;
-    }
-    if (new_service) header_bytes += kServiceHeaderSize;
-    networks_.add(network_key(e), kIndexEventSize + header_bytes, &new_network);
-    if (new_network) ++network_count_;
+  if (count == 0) return;
+  // The service's days take the events; then the service's body and its
+  // network's body grow by them and by the headers of the new days (and of
+  // the service, when it is new).
+  const std::uint64_t key = service_key(events[0]);
+  const Slot& stored = services_.find(key);
+  std::int32_t number = stored.number;
+  if (stored.size == 0) {
+    number = static_cast<std::int32_t>(service_days_.size());
+    service_days_.emplace_back();
   }
+  Table& days = service_days_[static_cast<std::size_t>(number)];
+  std::int32_t new_days = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    bool new_day = false;
+    days.add(events[i].day_number, kIndexEventSize, &new_day);
+    if (new_day) ++new_days;
+  }
+  day_count_ += new_days;
+  const std::int32_t body = kIndexEventSize * count + kDayHeaderSize * new_days;
+  bool new_service = false, new_network = false;
+  services_.add(key, body, &new_service).number = number;
+  if (new_service) ++service_count_;
+  networks_.add(network_key(events[0]), body + (new_service ? kServiceHeaderSize : 0), &new_network);
+  if (new_network) ++network_count_;
 }
 
 }  // namespace korvan

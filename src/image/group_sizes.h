@@ -23,7 +23,7 @@ class GroupSizes {
   // service ids of events[0], on any days) keep every group body within
   // kMaxGroupBody. `day_scratch` has room for `count` values.
   bool fits(const EventEntry* events, std::int32_t count, std::uint16_t* day_scratch) const;
-  // Counts the events in.
+  // Counts in events of one service, as fits() takes them.
   void add(const EventEntry* events, std::int32_t count);
 
  private:
