@@ -4,7 +4,7 @@ namespace korvan::bench {
 namespace {
 
 // The exact test leaves room for the closing bytes of the first part.
-constexpr long kExactLimit = kTitleIndexCapacity - 33;
+constexpr long kExactLimit = TITLE_INDEX_CAPACITY - 33;
 // The quick test assumes an index of at most 14 bytes per event.
 constexpr long kQuickBytesPerEvent = 14;
 
@@ -27,7 +27,7 @@ CommitOutcome CapacityModel::commit(const TitleKey& key, std::span<const EventPl
 
   const long needed = title_pool_length_ + static_cast<long>(key.title.size()) +
                       static_cast<long>(key.subtitle.size()) + 6;
-  if (needed + (event_count_ + 1) * kQuickBytesPerEvent > kTitleIndexCapacity &&
+  if (needed + (event_count_ + 1) * kQuickBytesPerEvent > TITLE_INDEX_CAPACITY &&
       needed + index_size() > kExactLimit) {
     refused_ = true;
     return CommitOutcome::kRefused;

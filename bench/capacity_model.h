@@ -15,7 +15,7 @@
 namespace korvan::bench {
 
 // Size the title records and the index share.
-inline constexpr int kTitleIndexCapacity = 458752;
+inline constexpr int TITLE_INDEX_CAPACITY = 458752;
 
 struct EventPlace {
   std::uint16_t original_network_id = 0;

@@ -141,7 +141,7 @@ TEST(GuideGenerator, FillEndsWithTheRefusedProgrammeOrGoesBeyondIt) {
   EXPECT_GT(filled.stats.events, 50000);
   // The rule measures what is stored before a programme, so the last one
   // admitted may reach a little past the capacity.
-  EXPECT_GT(filled.stats.index_size + filled.stats.title_pool_length, kTitleIndexCapacity * 95 / 100);
+  EXPECT_GT(filled.stats.index_size + filled.stats.title_pool_length, TITLE_INDEX_CAPACITY * 95 / 100);
 
   options.beyond = 10;
   const Generated beyond = generate(options);

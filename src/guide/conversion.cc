@@ -231,7 +231,12 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
   std::string_view text;
   char tvgenial_item[64];
   if (tvgenial_mode_) {
-    // A list of one item, "%hd.%hd./%hd:%hd" of the header date and start.
+    // A list of one item, "%hd.%hd./%hd:%hd" of the header date and start,
+    // read below like a Movieguide channel line. Going through the text
+    // keeps one reading and one set of rules for both formats: the same
+    // checks of day, month and time, and the same results for odd values
+    // (a negative start hour keeps its sign, and its hyphen then ends the
+    // list).
     char* end = put_decimal(tvgenial_item, tvgenial_.header_day);
     *end++ = '.';
     end = put_decimal(end, tvgenial_.header_month);
