@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
+#include <iterator>
 
 #include "fixtures.h"
 #include "image_check.h"
@@ -44,7 +46,7 @@ TEST(KorvanProcess, ConvertsTheWorkedExample) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.out, kBanner + "\n  Dateien: mguide.txt \n" + kNachtzugSummary);
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
-  EXPECT_TRUE(sound_image(dir.file("filminfo.bin")));
+  EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
 }
 
 TEST(KorvanProcess, PortArguments) {
@@ -99,33 +101,92 @@ TEST(KorvanProcess, AFolderIsNoGuideFile) {
   EXPECT_EQ(dir.read("filminfo.bin"), "old");
 }
 
-TEST(KorvanProcess, NoEventWritesNoImage) {
-  TempDir dir;
-  dir.write("mguide.txt", kNachtzugGuide);
-  dir.write("filminfo.bin", "old");
-  dir.write("hdfbin-1-1E0000.raw", "older");
-  ProcessResult r = run_process({korvan_path(), "mguide.txt"}, at_date(dir, "2003-10-16"));
-  EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, kBanner +
-                       "\n  Dateien: mguide.txt \n  Port:    COM1\n\nheute=CEC0\rErgebnis der Konvertierung:          \n"
-                       "  0 Startzeiten: 0 Filme + 0 Wiederholungen\n  14+0+0=14 Bytes\n");
-  EXPECT_FALSE(dir.exists("filminfo.bin"));
-  EXPECT_FALSE(dir.exists("hdfbin-1-1E0000.raw"));
+// A conversion that finds no event makes no image: the old one stays byte
+// for byte, standard error says why when it can, and the exit status is 1.
+TEST(KorvanProcess, NoEventKeepsTheOldImage) {
+  const std::string nothing_found =
+      "Keine Sendung ab heute gefunden, es wurde kein Abbild erstellt; ein vorhandenes bleibt unveraendert.\n";
+  struct {
+    std::string name;
+    std::string guide;
+    std::string reasons;
+  } cases[] = {
+      {"outdated guide", kNachtzugGuide, "Alle Sendezeiten liegen vor dem heutigen Tag (16.10.).\n"},
+      {"unknown channel", "Titel: A\nEpisode: L\xE4nge: 1:00\nKIKA: 20.10./20:15\nDarsteller: x\nD\n",
+       "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"},
+      {"saved as UTF-8",
+       "Titel: A\nEpisode: - Genre: Kom\xC3\xB6" "die - L\xC3\xA4nge: 1:00\nZDF: 20.10./20:15\nDarsteller: x\nD\n",
+       "Die Datei sieht nach UTF-8 aus; erwartet wird der Windows-Zeichensatz (ANSI, Windows-1252).\n"},
+      {"empty file", "", "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"},
+  };
+  const std::string old_image = kNachtzugImage;
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("mguide.txt", c.guide);
+    dir.write("filminfo.bin", old_image);
+    dir.write("hdfbin-1-1E0000.raw", "older");
+    ProcessResult r = run_process({korvan_path(), "mguide.txt"}, at_date(dir, "2003-10-16"));
+    EXPECT_EQ(r.exit_status, 1) << c.name;
+    EXPECT_TRUE(r.out.ends_with("\rErgebnis der Konvertierung:          \n"
+                                "  0 Startzeiten: 0 Filme + 0 Wiederholungen\n  14+0+0=14 Bytes\n"))
+        << c.name;
+    // Behind the report of channels the table does not know, if any.
+    EXPECT_TRUE(r.err.ends_with(nothing_found + c.reasons)) << c.name << ": " << r.err;
+    EXPECT_EQ(dir.read("filminfo.bin"), old_image) << c.name;
+    EXPECT_FALSE(dir.exists("hdfbin-1-1E0000.raw")) << c.name;
+  }
 }
 
-TEST(KorvanProcess, UnwritableImageFailsAndKeepsTheOldOne) {
+TEST(KorvanProcess, UnwritableImageFailsWithItsReason) {
   TempDir dir;
   dir.write("mguide.txt", kNachtzugGuide);
-  dir.write("filminfo.bin", "old");
-  std::filesystem::create_directory(dir.file("filminfo.bin.tmp"));
-  ProcessResult r = run_process({korvan_path(), "mguide.txt"}, at_date(dir));
+  // The program folder, where the image goes, does not exist.
+  ProcessOptions options = at_date(dir);
+  options.program_word = dir.file("fehlt/bin\\korvan.exe");
+  ProcessResult r = run_process({korvan_path(), dir.file("mguide.txt")}, options);
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.out, kBanner +
-                       "\n  Dateien: mguide.txt \n  Port:    COM1\n\nheute=CEBD\rKonvertiere... 1"
-                       "\n Fehler: Datei 'filminfo.bin' kann nicht geschrieben werden!\n"
+  EXPECT_EQ(r.out, kBanner + "\n  Dateien: " + dir.file("mguide.txt") +
+                       " \n  Port:    COM1\n\nheute=CEBD\rKonvertiere... 1"
+                       "\n Fehler: Datei '" + dir.file("fehlt/bin\\filminfo.bin") +
+                       "' kann nicht geschrieben werden!\n"
                        "\rErgebnis der Konvertierung:          \n"
                        "  1 Startzeiten: 1 Filme + 0 Wiederholungen\n  34+20+16=70 Bytes\n");
-  EXPECT_EQ(dir.read("filminfo.bin"), "old");
+  EXPECT_EQ(r.err, "der Ordner des Abbilds ist nicht vorhanden.\n");
+  // Nothing written anywhere: the folder still holds the guide alone.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+// Two conversions in one folder at once each write a temporary file of
+// their own: both succeed, and the image is always the whole image of one.
+TEST(KorvanProcess, ConcurrentConversionsInOneFolder) {
+  auto guide = [](const std::string& title) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) {
+      text += "Titel: " + title + std::to_string(i) + "\nEpisode: L\xE4nge: 1:00\nZDF: 15.10./" +
+              std::to_string(i % 24) + ":" + std::to_string(i % 60) + "\nDarsteller: x\nBeschreibung " +
+              std::to_string(i) + "\n";
+    }
+    return text;
+  };
+  TempDir dir;
+  dir.write("a.txt", guide("A"));
+  dir.write("b.txt", guide("B"));
+  std::string expected[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_EQ(run_process({korvan_path(), k == 0 ? "a.txt" : "b.txt", "COM0"}, at_date(dir)).exit_status, 0);
+    expected[k] = dir.read("filminfo.bin");
+  }
+  for (int round = 0; round < 20; ++round) {
+    auto a = std::async(std::launch::async, [&] { return run_process({korvan_path(), "a.txt", "COM0"}, at_date(dir)); });
+    auto b = std::async(std::launch::async, [&] { return run_process({korvan_path(), "b.txt", "COM0"}, at_date(dir)); });
+    const ProcessResult ra = a.get(), rb = b.get();
+    ASSERT_EQ(ra.exit_status, 0) << ra.out << ra.err;
+    ASSERT_EQ(rb.exit_status, 0) << rb.out << rb.err;
+    const std::string image = dir.read("filminfo.bin");
+    ASSERT_TRUE(image == expected[0] || image == expected[1]) << "round " << round;
+  }
+  EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 3);
 }
 
 TEST(KorvanProcess, ChannelTableFromSenderFile) {
@@ -166,7 +227,7 @@ TEST(KorvanProcess, ImpossibleValuesNeverReachTheImage) {
             "werden keine Sendungen gespeichert.\n");
   EXPECT_TRUE(r.out.ends_with("  2 Startzeiten: 2 Filme + 0 Wiederholungen\n  54+12+20=86 Bytes\n")) << r.out;
   const std::string image = dir.read("filminfo.bin");
-  EXPECT_TRUE(sound_image(dir.file("filminfo.bin")));
+  EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
   // A (ARD 06:00, 2:15) and E (ZDF 23:00, 99:59): C's list ends at "-1:00".
   ASSERT_GE(image.size(), 66u);
   EXPECT_EQ(image.substr(54, 6), std::string("\x00\x02\x15" "A\0\0", 6));
@@ -204,7 +265,7 @@ TEST(KorvanProcess, TwoFilesOfBothFormats) {
                        "\rErgebnis der Konvertierung:          \n"
                        "  2 Startzeiten: 2 Filme + 0 Wiederholungen\n  54+44+20=118 Bytes\n");
   std::string image = dir.read("filminfo.bin");
-  EXPECT_TRUE(sound_image(dir.file("filminfo.bin")));
+  EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
   ASSERT_EQ(image.size(), 112u + 20u);
   // Index: network 1/1079 (ZDF) before 1/1101 (ARD).
   EXPECT_EQ(image.substr(12, 6), std::string("\x00\x01\x04\x37\x00\x07", 6));

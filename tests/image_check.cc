@@ -4,14 +4,14 @@
 
 namespace korvan::testing {
 
-::testing::AssertionResult sound_image(const std::string& path) {
+::testing::AssertionResult valid_image(const std::string& path) {
   const std::string inspect = inspect_path();
   if (inspect.empty()) {
     return ::testing::AssertionFailure() << "korvan-inspect is not built, cannot check " << path;
   }
   const ProcessResult result = run_process({inspect, "--check", path});
   if (result.exit_status != 0) {
-    return ::testing::AssertionFailure() << "not a sound image (korvan-inspect exit status "
+    return ::testing::AssertionFailure() << "not a valid image (korvan-inspect exit status "
                                          << result.exit_status << "):\n"
                                          << result.out << result.err;
   }

@@ -9,8 +9,8 @@
 
 namespace korvan::testing {
 
-// Success when the file at `path` is a sound image; otherwise a failure
-// with the inspector's verdict. Use as EXPECT_TRUE(sound_image(path)).
-::testing::AssertionResult sound_image(const std::string& path);
+// Success when the file at `path` is a valid image; otherwise a failure
+// with the inspector's verdict. Use as EXPECT_TRUE(valid_image(path)).
+::testing::AssertionResult valid_image(const std::string& path);
 
 }  // namespace korvan::testing

@@ -75,8 +75,8 @@ TEST(InspectProcess, SoundImageCheck) {
   TempDir dir;
   dir.write("gut.bin", kNachtzugImage);
   dir.write("kaputt.bin", with_byte(kNachtzugImage, 0x1B, '\x60'));
-  EXPECT_TRUE(sound_image(dir.file("gut.bin")));
-  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(sound_image(dir.file("kaputt.bin"))), "Startminute 0x60");
+  EXPECT_TRUE(valid_image(dir.file("gut.bin")));
+  EXPECT_NONFATAL_FAILURE(EXPECT_TRUE(valid_image(dir.file("kaputt.bin"))), "Startminute 0x60");
 }
 
 // Programmes over several channels, days and networks, with repeats, an
@@ -120,7 +120,7 @@ TEST(InspectProcess, ConvertedGuidesGiveSoundImages) {
     const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, options);
     ASSERT_EQ(r.exit_status, 0) << today << r.out;
     ASSERT_TRUE(dir.exists("filminfo.bin")) << today;
-    EXPECT_TRUE(sound_image(dir.file("filminfo.bin")));
+    EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
   }
 }
 

@@ -10,4 +10,10 @@ InputFile open_input_file(const std::string& path, const char* mode) {
   return InputFile(std::fopen(path.c_str(), mode));
 }
 
+InputFile open_input_file_or_report(const std::string& path, const char* mode, Console& console) {
+  InputFile file = open_input_file(path, mode);
+  if (!file) console.print("\n Fehler: Datei '%s' nicht gefunden!\n", path.c_str());
+  return file;
+}
+
 }  // namespace korvan

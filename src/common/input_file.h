@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "common/console.h"
+
 namespace korvan {
 
 struct FileCloser {
@@ -17,5 +19,9 @@ using InputFile = std::unique_ptr<std::FILE, FileCloser>;
 // `mode` is "r" (text) or "rb" (binary). Null when the file cannot be
 // opened or is a folder.
 InputFile open_input_file(const std::string& path, const char* mode);
+
+// The same, but a file that cannot be opened is reported to the user as
+// missing, with its path.
+InputFile open_input_file_or_report(const std::string& path, const char* mode, Console& console);
 
 }  // namespace korvan

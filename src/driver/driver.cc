@@ -36,20 +36,20 @@ int answer_request(const CommandLine& command, DriverEnvironment& environment) {
   switch (command.request) {
     case Request::help:
       console.out(help_text());
-      return 0;
+      return kExitDone;
     case Request::version:
       console.out(std::string("korvan ") + kVersion + "\n");
-      return 0;
+      return kExitDone;
     case Request::list_ports:
       console.out_as_received(port_listing(environment.list_ports()));
-      return 0;
+      return kExitDone;
     case Request::bad_option:
     case Request::run:
       break;
   }
   console.err_as_received("korvan: unbekannte Option '" + command.bad_option + "'\n");
   console.err(short_usage());
-  return 2;
+  return kExitBadCommandLine;
 }
 
 void show_hints(const CommandLine& command, bool upload_may_follow, Console& console) {
@@ -128,23 +128,23 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
     return upload_exit_status(upload);
   }
 
-  std::int32_t conversion_result = 0;
-  bool conversion_ran = false;
-  if (!guide_path[0].empty()) {
-    Conversion conversion(table, environment.clock, console);
-    conversion_result = conversion.convert_guides(guide_path[0], guide_path[1], paths);
-    conversion_ran = true;
-  } else {
+  if (guide_path[0].empty()) {
     console.out(kUsage);
+    return kExitDone;
   }
-  if (conversion_ran && conversion_result == 0) return 1;
-
-  if (conversion_result > 20 && port_number > 0) {
-    const UploadOutcome upload = upload_image_file(paths.image_path, port_number, open_port, console);
-    if (port_failed) show_existing_ports(environment);
-    return upload_exit_status(upload);
+  Conversion conversion(table, environment.clock, console);
+  switch (conversion.convert_guides(guide_path[0], guide_path[1], paths)) {
+    case ConversionOutcome::image_written:
+      break;
+    case ConversionOutcome::no_event:
+    case ConversionOutcome::guide_missing:
+    case ConversionOutcome::image_not_written:
+      return kExitFailed;
   }
-  return 0;
+  if (port_number <= 0) return kExitDone;
+  const UploadOutcome upload = upload_image_file(paths.image_path, port_number, open_port, console);
+  if (port_failed) show_existing_ports(environment);
+  return upload_exit_status(upload);
 }
 
 }  // namespace korvan

@@ -26,9 +26,14 @@ struct DriverEnvironment {
   std::function<std::vector<SerialPortEntry>()> list_ports = system_serial_ports;
 };
 
+// Exit statuses of a run.
+inline constexpr int kExitDone = 0;
+inline constexpr int kExitFailed = 1;  // a file missing or not written, no event found, an upload failed
+inline constexpr int kExitBadCommandLine = 2;
+// A signal ended the run: INTERRUPTED_EXIT_STATUS (130, common/interrupt.h).
+
 // Runs the program on its command-line words (the first is the program's
-// own path) and returns the exit status: 0 on success, 1 when a guide file
-// was missing, the image could not be written or the upload failed.
+// own path) and returns the exit status.
 int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environment);
 
 // The program folder: the program's path up to and including its last ':'

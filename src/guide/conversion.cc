@@ -64,37 +64,38 @@ Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& c
   draft_.channel_line.reserve(kGuideLinePiece);
 }
 
-std::int32_t Conversion::convert_guides(const std::string& first_path, const std::string& second_path,
-                                        const ImagePaths& paths) {
-  InputFile file = open_input_file(first_path, "r");
-  if (!file) {
-    console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", first_path.c_str());
-    return 0;
-  }
-  begin();
-  if (guide_bytes(first_path) + guide_bytes(second_path) >= kLargeGuideBytes) stores_.prefer_huge_pages();
-  std::string reading = first_path;
-  std::string pending = second_path;
+ConversionOutcome Conversion::convert_guides(const std::string& first_path, const std::string& second_path,
+                                             const ImagePaths& paths) {
+  bool begun = false;
   std::string stopped_file;
-  for (;;) {
+  for (const std::string* path : {&first_path, &second_path}) {
+    if (path->empty()) break;
+    InputFile file = open_input_file_or_report(*path, "r", console_);
+    // A missing second file drops what the first gave: no image at all.
+    if (!file) return ConversionOutcome::guide_missing;
+    if (!begun) {
+      begin();
+      if (guide_bytes(first_path) + guide_bytes(second_path) >= kLargeGuideBytes) stores_.prefer_huge_pages();
+    }
+    begun = true;
     LineReader reader(file.get());
     if (!read_guide(reader)) {
-      stopped_file = reading;
-      pending.clear();
+      stopped_file = *path;
+      break;
     }
-    file.reset();
-    if (pending.empty()) break;
-    file = open_input_file(pending, "r");
-    if (!file) {
-      console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", pending.c_str());
-      return 0;
-    }
-    reading = std::move(pending);
-    pending.clear();
   }
-  const std::int32_t first_part_size = build_image(stores_, paths, console_);
+  const ImageOutcome image = build_image(stores_, paths, console_);
   report_left_out(stopped_file);
-  return first_part_size;
+  switch (image) {
+    case ImageOutcome::written:
+      return ConversionOutcome::image_written;
+    case ImageOutcome::not_written:
+      return ConversionOutcome::image_not_written;
+    case ImageOutcome::no_event:
+      break;
+  }
+  report_no_event();
+  return ConversionOutcome::no_event;
 }
 
 void Conversion::report_left_out(const std::string& stopped_file) {
@@ -102,6 +103,21 @@ void Conversion::report_left_out(const std::string& stopped_file) {
   if (capacity_stop_line_ > 0) {
     console_.note("Das Abbild ist voll: das Lesen endete in '" + stopped_file + "' bei Zeile " +
                   std::to_string(capacity_stop_line_) + "; was danach kommt, fehlt im Abbild.\n");
+  }
+}
+
+void Conversion::report_no_event() {
+  console_.err("Keine Sendung ab heute gefunden, es wurde kein Abbild erstellt; ein vorhandenes bleibt "
+               "unveraendert.\n");
+  if (clues_.utf8.looks_like_utf8()) {
+    console_.note("Die Datei sieht nach UTF-8 aus; erwartet wird der Windows-Zeichensatz (ANSI, Windows-1252).\n");
+  }
+  if (clues_.channel_lines == 0) {
+    console_.note("Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n");
+  } else if (clues_.past_air_times > 0) {
+    char today[8];
+    std::snprintf(today, sizeof today, "%02d.%02d.", today_.day % 100, today_.month % 100);
+    console_.note(std::string("Alle Sendezeiten liegen vor dem heutigen Tag (") + today + ").\n");
   }
 }
 
@@ -119,13 +135,14 @@ void Conversion::begin() {
   tvgenial_ = TvgenialState();
   unknown_channels_.clear();
   capacity_stop_line_ = 0;
+  clues_ = NoEventClues{};
   std::uint16_t day_number = compute_today(clock_, &today_);
   console_.print("\nheute=%4hX", static_cast<unsigned short>(day_number));
   for (int row = kFirstChannelRow; row < table_.size(); ++row) {
     if (table_.row(row).original_network_id != kEndMarkerNetwork) continue;
-    console_.err("\nsender.txt Zeile " + std::to_string(row - kFirstChannelRow + 1) + " (\"" + table_.row(row).name +
-                 "\"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen Sender werden keine Sendungen "
-                 "gespeichert.\n");
+    console_.note("\nsender.txt Zeile " + std::to_string(row - kFirstChannelRow + 1) + " (\"" + table_.row(row).name +
+                  "\"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen Sender werden keine Sendungen "
+                  "gespeichert.\n");
   }
 }
 
@@ -139,6 +156,7 @@ bool Conversion::read_guide(LineReader& reader) {
     ++line_number;
     std::string_view line = trim_line_end(raw);
     if (line.empty()) continue;
+    clues_.utf8.look_at(line);
     if (line_number == 1 && line.starts_with(kTvgenialMarker)) tvgenial_mode_ = true;
     // TVgenial lines are not classified by the table.
     go_on = handle_line(tvgenial_mode_ ? -1 : table_.find_line_key(line), line) != 0;
@@ -154,6 +172,7 @@ int Conversion::handle_line(int row_number, std::string_view line) {
   if (tvgenial_mode_) {
     draft_.channel_line.clear();
     if (handle_tvgenial_line(line, table_, tvgenial_, draft_)) {
+      ++clues_.channel_lines;
       return read_description();
     }
     // A programme line of a channel that no row names.
@@ -184,6 +203,7 @@ int Conversion::handle_line(int row_number, std::string_view line) {
       draft_.programme.description.assign(line.substr(0, kMaxDescriptionLength));
       break;
     default:
+      ++clues_.channel_lines;
       draft_.block_flags |= kSeenChannel;
       draft_.channel_line.assign(line);
       draft_.channel_row = row_number;
@@ -263,7 +283,10 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
     if (month < 1 || month > 13 || item.day < 1 || item.day > 31) return;
     // An hour or minute outside the clock has no BCD byte in the index.
     if (item.hour < 0 || item.hour > 23 || item.minute < 0 || item.minute > 59) return;
-    if (month * 32 + item.day < today_key) return;
+    if (month * 32 + item.day < today_key) {
+      ++clues_.past_air_times;
+      return;
+    }
     if (overflow || stores_.event_count + made >= MAX_EVENTS ||
         static_cast<std::size_t>(made) >= kMaxEventsPerProgramme) {
       overflow = true;

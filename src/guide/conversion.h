@@ -18,6 +18,7 @@
 #include "guide/repeat_index.h"
 #include "guide/tvgenial_lines.h"
 #include "guide/unknown_channels.h"
+#include "guide/utf8_clue.h"
 #include "image/epg_stores.h"
 #include "image/image_writer.h"
 
@@ -29,17 +30,23 @@ namespace korvan {
 // bytes; the reference exists to prove it.
 enum class Algorithms { fast, reference };
 
+// What a conversion came to.
+enum class ConversionOutcome {
+  image_written,
+  no_event,           // no image made; an old one stays (reasons on standard error)
+  guide_missing,      // a guide file could not be opened (reported); nothing written
+  image_not_written,  // the image file could not be written (reported)
+};
+
 class Conversion {
  public:
   Conversion(const ChannelTable& table, const Clock& clock, Console& console,
              Algorithms algorithms = Algorithms::fast);
 
   // Reads the guide files (the second may be empty), builds the image and
-  // writes it. Returns the size of the image's first part (16 when there
-  // was no event), or 0 when a guide file could not be opened or the image
-  // could not be written.
-  std::int32_t convert_guides(const std::string& first_path, const std::string& second_path,
-                              const ImagePaths& paths);
+  // writes it.
+  ConversionOutcome convert_guides(const std::string& first_path, const std::string& second_path,
+                                   const ImagePaths& paths);
 
   // The steps of convert_guides, for callers that read from memory.
   // Starts a conversion: clears the stores and whatever an earlier
@@ -60,6 +67,7 @@ class Conversion {
   const ProgrammeDraft& draft() const { return draft_; }
 
  private:
+  void report_no_event();
   int handle_line(int row_number, std::string_view line);
   // On standard error after the summary: what the image lacks and why.
   void report_left_out(const std::string& stopped_file);
@@ -83,6 +91,14 @@ class Conversion {
 
   Today today_;
   ProgrammeDraft draft_;
+
+  // What a conversion that finds no event can tell the user about why.
+  struct NoEventClues {
+    long channel_lines = 0;  // lines that named a channel of the table
+    long past_air_times = 0;
+    Utf8Clue utf8;
+  };
+  NoEventClues clues_;
   TvgenialState tvgenial_;
 
   UnknownChannels unknown_channels_;

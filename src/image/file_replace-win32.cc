@@ -1,12 +1,68 @@
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "image/file_replace.h"
 
 namespace korvan {
+namespace {
+
+// Another program (a virus scanner, an editor, an upload reading the old
+// image) may hold the target open for a moment; the replacement is tried
+// again for about two seconds.
+constexpr int kReplaceTries = 20;
+constexpr DWORD kReplacePauseMs = 100;
+
+bool held_by_another_process(DWORD error) {
+  return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_FILE_NOT_FOUND:
+      return ENOENT;
+    default:
+      return EIO;
+  }
+}
+
+}  // namespace
+
+std::FILE* create_new_file(const std::string& path) {
+  const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  if (fd < 0) return nullptr;
+  std::FILE* file = _fdopen(fd, "wb");
+  if (file == nullptr) _close(fd);
+  return file;
+}
 
 // rename() refuses an existing target on Windows; MoveFileEx replaces it.
 bool rename_over(const std::string& from, const std::string& to) {
-  return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) return true;
+    const DWORD error = GetLastError();
+    if (!held_by_another_process(error) || attempt == kReplaceTries) {
+      errno = errno_of(error);
+      return false;
+    }
+    Sleep(kReplacePauseMs);
+  }
 }
+
+unsigned long current_process_id() { return GetCurrentProcessId(); }
 
 }  // namespace korvan

@@ -1,11 +1,15 @@
 #pragma once
 // Replaces a file only by a complete new one: the bytes go to a temporary
-// file in the same folder, which is renamed over the old file once every
-// byte is written and the file closed cleanly. On any failure the old file
-// stays as it was and the temporary file is removed.
+// file of this run's own, created exclusively in the same folder, which is
+// renamed over the old file once every byte is written and the file closed
+// cleanly. Two runs writing the same file at once never share a temporary
+// file, so the file is always the whole work of one of them. On any failure
+// the old file stays as it was and the temporary file is removed; a signal
+// that ends the process meanwhile removes it too.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -16,9 +20,20 @@ struct ByteRange {
   std::size_t size;
 };
 
-bool replace_file(const std::string& path, std::span<const ByteRange> parts);
+// Why a file could not be written; `none` when it was.
+enum class WriteFailure { none, no_permission, disk_full, read_only, folder_missing, other };
 
-// Renames `from` to `to`, replacing `to` if it exists (platform variants).
+WriteFailure replace_file(const std::string& path, std::span<const ByteRange> parts);
+
+// The reason in German, for the user, without a line feed.
+std::string write_failure_reason(WriteFailure failure);
+
+// Platform variants. Both report failures through errno.
+// Creates `path` for binary writing, failing with EEXIST when it exists.
+std::FILE* create_new_file(const std::string& path);
+// Renames `from` to `to`, replacing `to` if it exists.
 bool rename_over(const std::string& from, const std::string& to);
+// This process's id, which makes a temporary name its own.
+unsigned long current_process_id();
 
 }  // namespace korvan

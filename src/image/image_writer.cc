@@ -87,26 +87,29 @@ ComposedImage compose_image(EpgStores& stores) {
   return image;
 }
 
-std::int32_t build_image(EpgStores& stores, const ImagePaths& paths, Console& console) {
+ImageOutcome build_image(EpgStores& stores, const ImagePaths& paths, Console& console) {
   ComposedImage image = compose_image(stores);
-  std::int32_t result = image.first_part_size;
+  ImageOutcome outcome = ImageOutcome::no_event;
   std::int32_t reported_descriptions = image.description_size;
 
   std::remove(paths.old_image_path.c_str());
-  if (image.first_part_size > 20) {
+  // Without an event there is nothing worth uploading; the old image is
+  // kept rather than replaced by an empty one.
+  if (stores.event_count > 0) {
     // The old image is replaced only by a complete new one.
     const ByteRange parts[] = {
         {image.first_part, static_cast<size_t>(image.first_part_size)},
         {image.descriptions, static_cast<size_t>(image.description_size + kDescriptionTerminatorSize)},
     };
-    if (replace_file(paths.image_path, parts)) {
+    const WriteFailure failure = replace_file(paths.image_path, parts);
+    if (failure == WriteFailure::none) {
       reported_descriptions += kDescriptionTerminatorSize;
+      outcome = ImageOutcome::written;
     } else {
       console.print("\n Fehler: Datei '%s' kann nicht geschrieben werden!\n", paths.image_path.c_str());
-      result = 0;
+      console.err(write_failure_reason(failure) + ".\n");
+      outcome = ImageOutcome::not_written;
     }
-  } else {
-    std::remove(paths.image_path.c_str());
   }
 
   console.print(
@@ -116,7 +119,7 @@ std::int32_t build_image(EpgStores& stores, const ImagePaths& paths, Console& co
       static_cast<long>(stores.repeat_count), static_cast<long>(image.index_size),
       static_cast<long>(image.title_block_size), static_cast<long>(reported_descriptions),
       static_cast<long>(image.index_size + image.title_block_size + reported_descriptions));
-  return result;
+  return outcome;
 }
 
 }  // namespace korvan

@@ -39,9 +39,14 @@ struct ImagePaths {
   std::string old_image_path;  // "hdfbin-1-1E0000.raw", only ever deleted
 };
 
-// compose_image, then the files and the summary. Returns the first part's
-// size when the image was written or there was no event, 0 when the file
-// could not be written (an error is printed and any old image stays).
-std::int32_t build_image(EpgStores& stores, const ImagePaths& paths, Console& console);
+// What build_image did with the image file.
+enum class ImageOutcome {
+  written,      // the new image replaced the old one
+  no_event,     // nothing to write: an old image stays as it was
+  not_written,  // the file could not be written (reported): an old image stays
+};
+
+// compose_image, then the files and the summary.
+ImageOutcome build_image(EpgStores& stores, const ImagePaths& paths, Console& console);
 
 }  // namespace korvan

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "image/byte_layout.h"
@@ -115,6 +117,13 @@ std::string read_file(const std::filesystem::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::vector<std::string> files_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class BuildImageFiles : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -136,38 +145,49 @@ TEST_F(BuildImageFiles, WritesImageAndSummary) {
   EpgStores stores;
   add_title(stores, TitleKey{4, 0x01, 0x45, "Nachtzug", "Teil 1"});
   add_event(stores, 28106, 52927, 20, 15, 0);
-  EXPECT_EQ(build_image(stores, paths_, console_), 64);
+  EXPECT_EQ(build_image(stores, paths_, console_), ImageOutcome::written);
   EXPECT_EQ(read_file(paths_.image_path).size(), 64u + 4u);
   EXPECT_FALSE(std::filesystem::exists(paths_.old_image_path));
-  EXPECT_FALSE(std::filesystem::exists(paths_.image_path + ".tmp"));
+  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"filminfo.bin"});
   EXPECT_EQ(console_.out_text,
             "\rErgebnis der Konvertierung:          \n  1 Startzeiten: 1 Filme + 0 Wiederholungen\n"
             "  34+20+4=58 Bytes\n");
 }
 
-TEST_F(BuildImageFiles, NoEventDeletesBothFiles) {
+TEST_F(BuildImageFiles, NoEventKeepsTheOldImage) {
   EpgStores stores;
-  EXPECT_EQ(build_image(stores, paths_, console_), 16);
-  EXPECT_FALSE(std::filesystem::exists(paths_.image_path));
+  EXPECT_EQ(build_image(stores, paths_, console_), ImageOutcome::no_event);
+  EXPECT_EQ(read_file(paths_.image_path), "old image");
   EXPECT_FALSE(std::filesystem::exists(paths_.old_image_path));
   EXPECT_EQ(console_.out_text,
             "\rErgebnis der Konvertierung:          \n  0 Startzeiten: 0 Filme + 0 Wiederholungen\n"
             "  14+0+0=14 Bytes\n");
 }
 
-TEST_F(BuildImageFiles, UnwritableImageKeepsTheOldOne) {
-  // A folder where the temporary file should go makes the write fail.
-  std::filesystem::create_directory(paths_.image_path + ".tmp");
+TEST_F(BuildImageFiles, UnwritableImageIsReportedWithItsReason) {
   EpgStores stores;
   add_title(stores, TitleKey{4, 0x01, 0x45, "Nachtzug", ""});
   add_event(stores, 28106, 52927, 20, 15, 0);
-  EXPECT_EQ(build_image(stores, paths_, console_), 0);
-  EXPECT_EQ(read_file(paths_.image_path), "old image");
-  EXPECT_FALSE(std::filesystem::exists(paths_.old_image_path));
-  EXPECT_EQ(console_.out_text, "\n Fehler: Datei '" + paths_.image_path +
-                                   "' kann nicht geschrieben werden!\n"
-                                   "\rErgebnis der Konvertierung:          \n  1 Startzeiten: 1 Filme + 0 "
-                                   "Wiederholungen\n  34+12+0=46 Bytes\n");
+  const std::string summary =
+      "\rErgebnis der Konvertierung:          \n  1 Startzeiten: 1 Filme + 0 Wiederholungen\n  34+12+0=46 Bytes\n";
+
+  // A folder in the image's place cannot be replaced by a file.
+  std::filesystem::remove(paths_.image_path);
+  std::filesystem::create_directories(paths_.image_path + "/inhalt");
+  EXPECT_EQ(build_image(stores, paths_, console_), ImageOutcome::not_written);
+  EXPECT_TRUE(std::filesystem::is_directory(paths_.image_path + "/inhalt"));
+  EXPECT_EQ(files_in(dir_), std::vector<std::string>{"filminfo.bin"});  // no temporary file left
+  EXPECT_EQ(console_.out_text,
+            "\n Fehler: Datei '" + paths_.image_path + "' kann nicht geschrieben werden!\n" + summary);
+  EXPECT_EQ(console_.err_text, "das System meldet einen Schreibfehler.\n");
+
+  CaptureConsole missing_folder;
+  EpgStores again;
+  add_title(again, TitleKey{4, 0x01, 0x45, "Nachtzug", ""});
+  add_event(again, 28106, 52927, 20, 15, 0);
+  const ImagePaths nowhere{(dir_ / "fehlt" / "filminfo.bin").string(), (dir_ / "fehlt" / "x.raw").string()};
+  EXPECT_EQ(build_image(again, nowhere, missing_folder), ImageOutcome::not_written);
+  EXPECT_EQ(missing_folder.err_text, "der Ordner des Abbilds ist nicht vorhanden.\n");
 }
 
 }  // namespace
