@@ -51,7 +51,7 @@ struct UploadRun {
 // "korvan image.bin COM1" against it.
 UploadRun upload(const TempDir& dir, const std::string& image, const std::vector<std::string>& faults = {}) {
   dir.write("image.bin", image);
-  EXPECT_TRUE(sound_image(dir.file("image.bin")));
+  EXPECT_TRUE(valid_image(dir.file("image.bin")));
   std::vector<std::string> options = {"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt")};
   options.insert(options.end(), faults.begin(), faults.end());
   ReceiverProcess receiver(options);
