@@ -143,10 +143,10 @@ TEST(KorvanProcess, UnwritableImageFailsWithItsReason) {
   // The program folder, where the image goes, does not exist.
   ProcessOptions options = at_date(dir);
   options.program_word = dir.file("fehlt/bin\\korvan.exe");
-  ProcessResult r = run_process({korvan_path(), dir.file("mguide.txt")}, options);
+  ProcessResult r = run_process({korvan_path(), dir.file("mguide.txt"), "COM0"}, options);
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, kBanner + "\n  Dateien: " + dir.file("mguide.txt") +
-                       " \n  Port:    COM1\n\nheute=CEBD\rKonvertiere... 1"
+                       " \n\nheute=CEBD\rKonvertiere... 1"
                        "\n Fehler: Datei '" + dir.file("fehlt/bin\\filminfo.bin") +
                        "' kann nicht geschrieben werden!\n"
                        "\rErgebnis der Konvertierung:          \n"
