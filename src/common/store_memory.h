@@ -1,6 +1,8 @@
 #pragma once
-// Memory for the large fixed stores of a conversion: one block, zeroed by
-// the system and committed only where it is touched. A run that will fill
+// Memory for the large fixed stores of a conversion: one block, committed
+// only where it is touched. Its bytes are zero or whatever an earlier
+// conversion left (a released block is kept for the next): the stores write
+// every byte before they read it. A run that will fill
 // much of it can ask for huge pages (Linux), so that filling the stores
 // costs a handful of page faults instead of thousands; a small run keeps
 // small pages and clears only the few it touches.

@@ -41,8 +41,8 @@ struct SortKey {
   std::uint64_t rest;  // hour, minute (7 bits), title offset, then the bytes outside the order
 };
 
-// Every byte of the stores is written before it is read; the memory comes
-// from the system untouched, so a small guide uses only what it fills.
+// Every byte of the stores is written before it is read, so the memory
+// needs no clearing and a small guide uses only what it fills.
 class EpgStores {
  public:
   EpgStores()
