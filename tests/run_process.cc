@@ -87,6 +87,10 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     fcntl(in_fd, F_SETFL, O_NONBLOCK);
   }
   bool out_open = true, err_open = true;
+  if (options.output_closed) {
+    close(out_pipe[0]);
+    out_open = false;
+  }
   bool signalled = false;
   while (out_open || err_open) {
     pollfd fds[3];
@@ -125,7 +129,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     }
   }
   if (in_fd >= 0) close(in_fd);
-  close(out_pipe[0]);
+  if (!options.output_closed) close(out_pipe[0]);
   close(err_pipe[0]);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {

@@ -26,6 +26,8 @@ struct ProcessOptions {
   // Asked every few milliseconds while the child runs; once it returns
   // true, the child gets `signal_number`, once.
   std::function<bool()> signal_when;
+  // Standard output goes into a pipe whose reading end is already closed.
+  bool output_closed = false;
   int signal_number = 2;  // SIGINT
 };
 

@@ -250,6 +250,21 @@ TEST(Upload, InterruptedUploadLeavesTheReceiverReady) {
   EXPECT_TRUE(session.dir.read("memory.bin") == session.image);
 }
 
+// Nobody reads standard output: its texts are lost, the upload is not.
+TEST(Upload, ClosedOutputLosesTextsOnly) {
+  TempDir dir;
+  const std::string image = large_image(2 * 8192);
+  dir.write("image.bin", image);
+  ReceiverProcess receiver({"--save", dir.file("memory.bin")});
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}};
+  run.output_closed = true;
+  EXPECT_EQ(run_process({korvan_path(), "image.bin", "COM1"}, run).exit_status, 0);
+  receiver.stop();
+  EXPECT_TRUE(dir.read("memory.bin") == image);
+}
+
 TEST(Upload, MissingImageFile) {
   TempDir dir;
   ReceiverProcess receiver({"--log", dir.file("commands.txt")});
