@@ -250,7 +250,15 @@ std::int32_t Conversion::exact_index_size() {
 std::int32_t Conversion::collect_events(std::int32_t title_offset) {
   std::string_view text;
   char tvgenial_item[64];
-  if (tvgenial_mode_) {
+  // Without a negative value the TVgenial item's text has no hyphen and
+  // reads back as its four values: the list is that one item, which is then
+  // taken as it is, without the text.
+  const bool tvgenial_usual = tvgenial_mode_ && tvgenial_.header_day >= 0 && tvgenial_.header_month >= 0 &&
+                              tvgenial_.start_hour >= 0 && tvgenial_.start_minute >= 0;
+  if (!tvgenial_mode_) {
+    const std::string& name = table_.row(draft_.channel_row).name;
+    text = std::string_view(draft_.channel_line).substr(std::min(name.size(), draft_.channel_line.size()));
+  } else if (!tvgenial_usual) {
     // A list of one item, "%hd.%hd./%hd:%hd" of the header date and start,
     // read below like a Movieguide channel line. Going through the text
     // keeps one reading and one set of rules for both formats: the same
@@ -266,9 +274,6 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
     *end++ = ':';
     end = put_decimal(end, tvgenial_.start_minute);
     text = std::string_view(tvgenial_item, static_cast<size_t>(end - tvgenial_item));
-  } else {
-    const std::string& name = table_.row(draft_.channel_row).name;
-    text = std::string_view(draft_.channel_line).substr(std::min(name.size(), draft_.channel_line.size()));
   }
 
   const ChannelEntry& channel = table_.row(draft_.channel_row);
@@ -277,7 +282,7 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
   std::int32_t made = 0;
   bool overflow = false;
   EventEntry* next = stores_.events + stores_.event_count;
-  for_each_air_time(text, [&](const AirTime& item) {
+  auto store = [&](const AirTime& item) {
     int month = item.month;
     if (today_.month == 12 && month == 1) month = 13;
     if (month < 1 || month > 13 || item.day < 1 || item.day > 31) return;
@@ -303,7 +308,12 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
     e.minute = static_cast<std::uint8_t>(item.minute);
     e.av_flags = draft_.programme.av_flags;
     e.title_offset = title_offset;
-  });
+  };
+  if (tvgenial_usual) {
+    store(AirTime{tvgenial_.header_day, tvgenial_.header_month, tvgenial_.start_hour, tvgenial_.start_minute});
+  } else {
+    for_each_air_time(text, store);
+  }
   return overflow ? -1 : made;
 }
 
