@@ -230,8 +230,9 @@ TEST(Conversion, EndMarkerNetworkRowStoresNoEvent) {
   CaptureConsole console;
   Conversion conversion(table, clock, console);
   conversion.begin();
-  LineReader reader(block("A", "L\xE4nge: 1:00", "Ende: 15.10./20:15", "D") + kNachtzugGuide +
-                    block("B", "L\xE4nge: 1:00", "Ende: 16.10./20:15", "D"));
+  const std::string guide = block("A", "L\xE4nge: 1:00", "Ende: 15.10./20:15", "D") + kNachtzugGuide +
+                            block("B", "L\xE4nge: 1:00", "Ende: 16.10./20:15", "D");
+  LineReader reader(guide);
   conversion.read_guide(reader);
   EXPECT_EQ(conversion.stores().event_count, 1);
   EXPECT_EQ(console.err_text,
