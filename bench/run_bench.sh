@@ -244,7 +244,8 @@ fi
 # --- upload -----------------------------------------------------------------
 # A file of --upload-kb KiB (the start of the capacity-filling image) goes
 # into korvan-receiver. The protocol's own cost of an upload of s bytes in
-# k blocks (k writes, k + 1 read-backs) at 115200 baud, 10 bit times a byte:
+# k blocks (k writes, k + 1 read-backs, then the magic's write and read-back)
+# at 115200 baud, 10 bit times a byte:
 #   100 ms after opening, 3 ms after each command byte (19 per command,
 #   4 ESC per write), the line time of every byte sent, and per read-back
 #   6 ms polls until its n bytes have crossed the line (at least one).
@@ -296,7 +297,14 @@ awk -v s="$UPLOAD_BYTES" -v measured="$UPLOAD_TIME" 'BEGIN {
     p = int(n * byte_time / 0.006 + 0.999999); if (p < 1) p = 1
     polled += 0.006 * p; polls += 1
   }
-  line = byte_time * (command_bytes + s)
+  # Last, the magic: its write (4 data bytes) and its read-back.
+  if (s > 0) {
+    magic = (s < 4) ? s : 4
+    command_bytes += 19 + 4 + 19
+    pauses += 0.003 * (19 + 4 + 19)
+    polled += 0.006; polls += 1
+  }
+  line = byte_time * (command_bytes + s + magic)
   ideal = pauses + line + polled
   floor = pauses + 0.006 * polls
   printf "  %d blocks, %d command bytes: pauses %.2f s + line time and read-back polls %.2f s = %.2f s at 115200 baud\n", blocks, command_bytes, pauses, line + polled, ideal
