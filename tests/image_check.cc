@@ -9,7 +9,7 @@ namespace korvan::testing {
   if (inspect.empty()) {
     return ::testing::AssertionFailure() << "korvan-inspect is not built, cannot check " << path;
   }
-  const ProcessResult result = run_process({inspect, "--check", path});
+  const ProcessResult result = run_process({inspect, "--check", "--strict", path});
   if (result.exit_status != 0) {
     return ::testing::AssertionFailure() << "not a valid image (korvan-inspect exit status "
                                          << result.exit_status << "):\n"

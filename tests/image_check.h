@@ -9,7 +9,8 @@
 
 namespace korvan::testing {
 
-// Success when the file at `path` is a valid image; otherwise a failure
+// Success when the file at `path` is a valid image without a warning (a
+// content oddity); otherwise a failure
 // with the inspector's verdict. Use as EXPECT_TRUE(valid_image(path)).
 ::testing::AssertionResult valid_image(const std::string& path);
 

@@ -38,19 +38,30 @@ TEST(InspectProcess, SoundImage) {
   EXPECT_EQ(r.out, path + ": in Ordnung (84 Bytes)\n");
 }
 
-TEST(InspectProcess, Violation) {
+TEST(InspectProcess, FaultsAndWarnings) {
   TempDir dir;
-  dir.write("filminfo.bin", with_byte(kNachtzugImage, 0x22, '\x90'));
+  dir.write("filminfo.bin", with_byte(kNachtzugImage, 0x1F, '\x23'));
   const std::string path = dir.file("filminfo.bin");
-  const std::string verdict = path + ": Fehler bei Byte 34 (0x22): Genre 16 im Titelsatz, erwartet 0..15\n";
+  const std::string verdict = path +
+                              ": Fehler bei Byte 29 (0x1D): Sendetermin verweist auf Byte 35, erwartet den Anfang "
+                              "eines Titelsatzes (ab Byte 34)\n";
 
   ProcessResult r = run_process({inspect_path(), path});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_EQ(r.out, verdict + "  Bytes ab 0x00000020: FF FF [90] 01 45 4E 61 63 68 74 7A 75 67 00 54 65\n");
+  EXPECT_EQ(r.out, verdict + "  Bytes ab 0x00000010: 00 07 6D 66 00 05 CE BF 00 03 20 15 42 [00] 00 23\n");
 
   r = run_process({inspect_path(), "-q", path});
   EXPECT_EQ(r.exit_status, 1);
   EXPECT_EQ(r.out, verdict);
+
+  // A value the walk does not depend on is a warning; --strict makes it a fault.
+  dir.write("odd.bin", with_byte(kNachtzugImage, 0x22, '\x90'));
+  const std::string warning = dir.file("odd.bin") + ": Warnung bei Byte 34 (0x22): Genre 16 im Titelsatz, erwartet 0..15\n";
+  r = run_process({inspect_path(), "-q", dir.file("odd.bin")});
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, warning + dir.file("odd.bin") + ": in Ordnung (84 Bytes, 1 Warnung)\n");
+  r = run_process({inspect_path(), "-q", "--strict", dir.file("odd.bin")});
+  EXPECT_EQ(r.exit_status, 1);
 
   // What the receiver holds after an upload whose verification failed.
   dir.write("dump.bin", std::string(4, '\0') + kNachtzugImage.substr(4));
@@ -71,7 +82,7 @@ TEST(InspectProcess, UnreadableOrNoImage) {
   EXPECT_TRUE(r.err.starts_with("Aufruf: korvan-inspect")) << r.err;
 }
 
-TEST(InspectProcess, SoundImageCheck) {
+TEST(InspectProcess, ValidImageCheck) {
   TempDir dir;
   dir.write("gut.bin", kNachtzugImage);
   dir.write("kaputt.bin", with_byte(kNachtzugImage, 0x1B, '\x60'));
@@ -81,8 +92,9 @@ TEST(InspectProcess, SoundImageCheck) {
 
 // Programmes over several channels, days and networks, with repeats, an
 // episode title equal to the title, a 63-byte title and a one-letter
-// description: every image korvan writes must read back as sound.
-TEST(InspectProcess, ConvertedGuidesGiveSoundImages) {
+// description: every image korvan writes must read back as valid, without
+// a warning.
+TEST(InspectProcess, ConvertedGuidesGiveValidImages) {
   const std::string guide =
       "Titel: Nachtzug\r\n"
       "Episode: Teil 1 - Genre: Drama - L\xE4nge: 1:45\r\n"

@@ -6,7 +6,7 @@
 #include "driver/help_text.h"
 #include "guide/conversion.h"
 #include "image/image_writer.h"
-#include "link/upload.h"
+#include "driver/checked_upload.h"
 
 namespace korvan {
 namespace {
@@ -123,9 +123,9 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   show_hints(command, !command.files.empty(), console);
 
   if (names_ready_image(guide_path[0])) {
-    const UploadOutcome upload = upload_image_file(guide_path[0], port_number, open_port, console);
+    const int status = upload_checked_image(guide_path[0], port_number, open_port, console);
     if (port_failed) show_existing_ports(environment);
-    return upload_exit_status(upload);
+    return status;
   }
 
   if (guide_path[0].empty()) {
@@ -142,9 +142,9 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
       return kExitFailed;
   }
   if (port_number <= 0) return kExitDone;
-  const UploadOutcome upload = upload_image_file(paths.image_path, port_number, open_port, console);
+  const int status = upload_checked_image(paths.image_path, port_number, open_port, console);
   if (port_failed) show_existing_ports(environment);
-  return upload_exit_status(upload);
+  return status;
 }
 
 }  // namespace korvan

@@ -232,11 +232,8 @@ UploadOutcome upload_image_file(const std::string& path, std::int16_t port_numbe
   std::unique_ptr<SerialPort> port = open_for_upload(port_number, open_port, console);
   if (!port) return finish({}, options);
 
-  InputFile file = open_input_file(path, "rb");
-  if (!file) {
-    console.print("\n Fehler: Datei '%s' nicht gefunden!\n", path.c_str());
-    return finish({}, options);
-  }
+  InputFile file = open_input_file_or_report(path, "rb", console);
+  if (!file) return finish({}, options);
   std::vector<std::uint8_t> image;
   std::uint8_t chunk[BLOCK_SIZE];
   for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {

@@ -15,7 +15,7 @@ namespace korvan::inspect {
 void print_listing(const ImageContents& contents, const ChannelTable& channels, Console& console);
 
 // One line of up to 16 bytes around `offset`, the byte there in brackets,
-// to show where a violation lies.
+// to show where a fault lies.
 void print_byte_context(std::span<const std::uint8_t> bytes, std::uint64_t offset, Console& console);
 
 }  // namespace korvan::inspect

@@ -13,7 +13,7 @@ using test_images::TestImage;
 
 std::string listing_of(const std::vector<std::uint8_t>& bytes, const ChannelTable& channels = ChannelTable()) {
   const ImageCheck check = check_image(bytes);
-  EXPECT_TRUE(check.sound());
+  EXPECT_TRUE(check.valid());
   CaptureConsole console;
   print_listing(check.contents, channels, console);
   return console.out_text;

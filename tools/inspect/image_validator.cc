@@ -60,19 +60,22 @@ class ImageChecker {
   explicit ImageChecker(std::span<const std::uint8_t> bytes) : view_(bytes) {}
 
   ImageCheck run() {
-    const bool sound = check_header() && check_index() && check_title_block() && check_event_references() &&
+    const bool valid = check_header() && check_index() && check_title_block() && check_event_references() &&
                        check_description_block() && check_terminator();
-    if (sound) note_title_use();
+    if (valid) note_title_use();
     std::stable_sort(contents_.notes.begin(), contents_.notes.end(),
                      [](const Note& a, const Note& b) { return a.offset < b.offset; });
-    return ImageCheck{std::move(violation_), std::move(contents_)};
+    std::stable_sort(oddities_.begin(), oddities_.end(),
+                     [](const Finding& a, const Finding& b) { return a.offset < b.offset; });
+    return ImageCheck{std::move(fault_), std::move(oddities_), std::move(contents_)};
   }
 
  private:
   bool fail(Offset offset, std::string text) {
-    violation_ = Violation{offset, std::move(text)};
+    fault_ = Finding{offset, std::move(text)};
     return false;
   }
+  void odd(Offset offset, std::string text) { oddities_.push_back(Finding{offset, std::move(text)}); }
   void note(Offset offset, std::string text) { contents_.notes.push_back(Note{offset, std::move(text)}); }
 
   bool check_header();
@@ -96,7 +99,8 @@ class ImageChecker {
 
   ByteView view_;
   ImageContents contents_;
-  std::optional<Violation> violation_;
+  std::optional<Finding> fault_;
+  std::vector<Finding> oddities_;
 };
 
 bool ImageChecker::check_header() {
@@ -176,11 +180,10 @@ bool ImageChecker::check_network(Offset offset, Offset& next) {
     const NetworkGroup& previous = contents_.networks.back();
     if (std::pair(network.original_network_id, network.transport_stream_id) <=
         std::pair(previous.original_network_id, previous.transport_stream_id)) {
-      return fail(offset, text_of("Netzgruppe Netz %u/Transportstrom %u nach Netz %u/Transportstrom %u, erwartet "
-                                  "aufsteigende Paare aus Netz- und Transportstrom-Kennung oder die Endmarke "
-                                  "0xFF 0xFF",
-                                  network.original_network_id, network.transport_stream_id,
-                                  previous.original_network_id, previous.transport_stream_id));
+      odd(offset, text_of("Netzgruppe Netz %u/Transportstrom %u nach Netz %u/Transportstrom %u, erwartet "
+                          "aufsteigende Paare aus Netz- und Transportstrom-Kennung",
+                          network.original_network_id, network.transport_stream_id, previous.original_network_id,
+                          previous.transport_stream_id));
     }
   }
   if (words == 0) {
@@ -213,8 +216,8 @@ bool ImageChecker::check_service(Offset offset, Offset network_end, NetworkGroup
   service.service_id = static_cast<std::uint16_t>(*view_.be16(offset));
   const std::uint32_t words = *view_.be16(offset + 2);
   if (!network.services.empty() && service.service_id <= network.services.back().service_id) {
-    return fail(offset, text_of("Dienst %u nach Dienst %u, erwartet aufsteigende Dienstkennungen", service.service_id,
-                                network.services.back().service_id));
+    odd(offset, text_of("Dienst %u nach Dienst %u, erwartet aufsteigende Dienstkennungen", service.service_id,
+                        network.services.back().service_id));
   }
   if (words == 0) return fail(offset + 2, "Dienstgruppe der Länge 0, erwartet mindestens eine Taggruppe");
   const Offset end = offset + kServiceHeaderSize + 2 * Offset{words};
@@ -244,8 +247,8 @@ bool ImageChecker::check_day(Offset offset, Offset service_end, ServiceGroup& se
   day.day_number = static_cast<std::uint16_t>(*view_.be16(offset));
   const std::uint32_t words = *view_.be16(offset + 2);
   if (!service.days.empty() && day.day_number <= service.days.back().day_number) {
-    return fail(offset, text_of("Tag %u nach Tag %u, erwartet aufsteigende Tagesnummern", day.day_number,
-                                service.days.back().day_number));
+    odd(offset, text_of("Tag %u nach Tag %u, erwartet aufsteigende Tagesnummern", day.day_number,
+                        service.days.back().day_number));
   }
   if (words == 0) return fail(offset + 2, "Taggruppe der Länge 0, erwartet mindestens einen Sendetermin");
   if (words % 3 != 0) {
@@ -274,13 +277,13 @@ bool ImageChecker::check_event(Offset offset, DayGroup& day) {
   const std::uint8_t minute = minute_byte & ~kMinuteBit7;
   const std::uint8_t av_flags = *view_.u8(offset + 2);
   if (!valid_bcd(hour) || hour > 0x23) {
-    return fail(offset, text_of("Startstunde 0x%02X, erwartet BCD 0x00..0x23", hour));
+    odd(offset, text_of("Startstunde 0x%02X, erwartet BCD 0x00..0x23", hour));
   }
   if (!valid_bcd(minute) || minute > 0x59) {
-    return fail(offset + 1, text_of("Startminute 0x%02X, erwartet BCD 0x00..0x59 in Bit 0-6", minute_byte));
+    odd(offset + 1, text_of("Startminute 0x%02X, erwartet BCD 0x00..0x59 in Bit 0-6", minute_byte));
   }
   if (av_flags & kUnusedAvFlag) {
-    return fail(offset + 2, text_of("Ton- und Bildformat 0x%02X, erwartet Bit 7 frei (0x00..0x7F)", av_flags));
+    odd(offset + 2, text_of("Ton- und Bildformat 0x%02X, erwartet Bit 7 frei (0x00..0x7F)", av_flags));
   }
   IndexEvent event;
   event.offset = offset;
@@ -293,11 +296,11 @@ bool ImageChecker::check_event(Offset offset, DayGroup& day) {
     const IndexEvent& previous = day.events.back();
     if (std::tuple(event.hour, event.minute, event.title_offset) <
         std::tuple(previous.hour, previous.minute, previous.title_offset)) {
-      return fail(offset, text_of("Sendetermin %02d:%02d mit Titelsatz bei Byte %u nach %02d:%02d mit Titelsatz bei "
-                                  "Byte %u, erwartet aufsteigende Startzeiten, bei gleicher Zeit aufsteigende "
-                                  "Titelverweise",
-                                  event.hour, event.minute, event.title_offset, previous.hour, previous.minute,
-                                  previous.title_offset));
+      odd(offset, text_of("Sendetermin %02d:%02d mit Titelsatz bei Byte %u nach %02d:%02d mit Titelsatz bei "
+                          "Byte %u, erwartet aufsteigende Startzeiten, bei gleicher Zeit aufsteigende "
+                          "Titelverweise",
+                          event.hour, event.minute, event.title_offset, previous.hour, previous.minute,
+                          previous.title_offset));
     }
   }
   if (event.minute_bit7) {
@@ -374,12 +377,10 @@ bool ImageChecker::check_title_record(Offset offset, TitleRecord& record) {
   record.offset = offset;
   record.genre = head & ~kSubtitleBit;
   record.has_subtitle = (head & kSubtitleBit) != 0;
-  if (record.genre > kHighestGenre) {
-    return fail(offset, text_of("Genre %d im Titelsatz, erwartet 0..15", record.genre));
-  }
-  if (!valid_bcd(hours)) return fail(offset + 1, text_of("Dauer in Stunden 0x%02X, erwartet BCD 0x00..0x99", hours));
-  if (!valid_bcd(minutes)) {
-    return fail(offset + 2, text_of("Dauer in Minuten 0x%02X, erwartet BCD 0x00..0x99", minutes));
+  if (record.genre > kHighestGenre) odd(offset, text_of("Genre %d im Titelsatz, erwartet 0..15", record.genre));
+  if (!valid_bcd(hours)) odd(offset + 1, text_of("Dauer in Stunden 0x%02X, erwartet BCD 0x00..0x99", hours));
+  if (!valid_bcd(minutes) || minutes > 0x59) {
+    odd(offset + 2, text_of("Dauer in Minuten 0x%02X, erwartet BCD 0x00..0x59", minutes));
   }
   record.duration_hours = bcd_value(hours);
   record.duration_minutes = bcd_value(minutes);
@@ -389,9 +390,7 @@ bool ImageChecker::check_title_record(Offset offset, TitleRecord& record) {
     const Offset subtitle_offset = position;
     if (!read_text(position, "Untertitel", record.subtitle, position)) return false;
     if (record.subtitle.empty()) {
-      return fail(subtitle_offset,
-                  "leerer Untertitel, obwohl Bit 7 des Genrebytes einen ankündigt; erwartet 1 bis "
-                  "63 Bytes");
+      odd(subtitle_offset, "leerer Untertitel, obwohl Bit 7 des Genrebytes einen ankündigt; erwartet 1 bis 63 Bytes");
     }
   }
   if ((position - offset) % 2 != 0) {
@@ -410,12 +409,12 @@ bool ImageChecker::check_title_record(Offset offset, TitleRecord& record) {
 
 bool ImageChecker::read_text(Offset offset, const char* what, std::string& text, Offset& next) {
   const Offset first_part = contents_.first_part_size;
-  const auto nul = view_.find_zero(offset, std::min(first_part, offset + kLongestText + 1));
+  const auto nul = view_.find_zero(offset, first_part);
   if (!nul) {
-    if (offset + kLongestText + 1 <= first_part) {
-      return fail(offset, text_of("%s ohne NUL in 64 Bytes, erwartet höchstens 63 Bytes und NUL", what));
-    }
     return fail(offset, text_of("%s ohne NUL vor dem Ende des ersten Teils bei Byte %llu", what, ull(first_part)));
+  }
+  if (*nul - offset > kLongestText) {
+    odd(offset, text_of("%s von %llu Bytes, erwartet höchstens 63 Bytes", what, ull(*nul - offset)));
   }
   text = std::string(view_.text(offset, *nul - offset));
   next = *nul + 1;
@@ -502,14 +501,13 @@ bool ImageChecker::check_description_record(Offset offset, Offset block_end, Des
   if (!contents_.descriptions.empty()) {
     const std::uint32_t previous = contents_.descriptions.back().title_offset;
     if (record.title_offset == previous) {
-      return fail(offset + 2, text_of("zweiter Beschreibungssatz zum Titelsatz bei Byte %u, erwartet höchstens einen "
-                                      "je Titelsatz",
-                                      record.title_offset));
-    }
-    if (record.title_offset < previous) {
-      return fail(offset + 2, text_of("Beschreibungssatz zum Titelsatz bei Byte %u nach dem zu Byte %u, erwartet "
-                                      "aufsteigende Titelverweise",
-                                      record.title_offset, previous));
+      odd(offset + 2, text_of("zweiter Beschreibungssatz zum Titelsatz bei Byte %u, erwartet höchstens einen je "
+                              "Titelsatz",
+                              record.title_offset));
+    } else if (record.title_offset < previous) {
+      odd(offset + 2, text_of("Beschreibungssatz zum Titelsatz bei Byte %u nach dem zu Byte %u, erwartet "
+                              "aufsteigende Titelverweise",
+                              record.title_offset, previous));
     }
   }
   const Offset text_offset = offset + 5;

@@ -27,11 +27,11 @@ void put_be(Bytes& bytes, std::uint64_t offset, std::uint32_t value, int width) 
   }
 }
 
-std::string violation_text(const ImageCheck& check) { return check.violation ? check.violation->text : "(sound)"; }
+std::string fault_text(const ImageCheck& check) { return check.fault ? check.fault->text : "(valid)"; }
 
-TEST(InspectImageValidator, WorkedExampleIsSoundAndDecodesInFull) {
+TEST(InspectImageValidator, WorkedExampleIsValidAndDecodesInFull) {
   const ImageCheck check = check_image(worked_example_bytes());
-  ASSERT_TRUE(check.sound()) << violation_text(check);
+  ASSERT_TRUE(check.valid()) << fault_text(check);
   const ImageContents& c = check.contents;
   EXPECT_EQ(c.file_size, 84u);
   EXPECT_EQ(c.index_size, 34u);
@@ -81,9 +81,9 @@ TEST(InspectImageValidator, TestBuilderReproducesWorkedExample) {
   EXPECT_EQ(build_test_image(image), worked_example_bytes());
 }
 
-TEST(InspectImageValidator, VariedImageIsSound) {
+TEST(InspectImageValidator, VariedImageIsValid) {
   const ImageCheck check = check_image(build_test_image(varied_image()));
-  ASSERT_TRUE(check.sound()) << violation_text(check);
+  ASSERT_TRUE(check.valid()) << fault_text(check);
   const ImageContents& c = check.contents;
   EXPECT_EQ(c.networks.size(), 5u);
   EXPECT_EQ(c.titles.size(), 5u);
@@ -93,8 +93,8 @@ TEST(InspectImageValidator, VariedImageIsSound) {
   EXPECT_TRUE(c.notes.empty());
 }
 
-// Limits that a sound image may reach.
-TEST(InspectImageValidator, EdgesOfTheLayoutAreSound) {
+// Limits that a valid image may reach.
+TEST(InspectImageValidator, EdgesOfTheLayoutAreValid) {
   struct {
     const char* name;
     TestImage image;
@@ -121,7 +121,7 @@ TEST(InspectImageValidator, EdgesOfTheLayoutAreSound) {
   };
   for (const auto& c : cases) {
     const ImageCheck check = check_image(build_test_image(c.image));
-    ASSERT_TRUE(check.sound()) << c.name << ": " << violation_text(check);
+    ASSERT_TRUE(check.valid()) << c.name << ": " << fault_text(check);
     EXPECT_EQ(check.contents.zero_fill_size, c.fill) << c.name;
   }
 }
@@ -131,7 +131,7 @@ TEST(InspectImageValidator, ReportsWithoutRejecting) {
   Bytes bytes = worked_example_bytes();
   bytes[27] = 0x95;
   ImageCheck check = check_image(bytes);
-  ASSERT_TRUE(check.sound()) << violation_text(check);
+  ASSERT_TRUE(check.valid()) << fault_text(check);
   EXPECT_EQ(check.contents.networks[0].services[0].days[0].events[0].minute, 15);
   ASSERT_EQ(check.contents.notes.size(), 1u);
   EXPECT_EQ(check.contents.notes[0].offset, 27u);
@@ -143,7 +143,7 @@ TEST(InspectImageValidator, ReportsWithoutRejecting) {
   image.titles.push_back({0, 0x01, 0x00, "Frei", "", ""});
   image.networks.back().services.back().days.back().events.push_back({0x19, 0x00, 0, 5});
   check = check_image(build_test_image(image));
-  ASSERT_TRUE(check.sound()) << violation_text(check);
+  ASSERT_TRUE(check.valid()) << fault_text(check);
   ASSERT_EQ(check.contents.notes.size(), 2u);
   EXPECT_NE(
       check.contents.notes[0].text.find("gleicht dem bei Byte " + std::to_string(check.contents.titles[0].offset)),
@@ -152,16 +152,16 @@ TEST(InspectImageValidator, ReportsWithoutRejecting) {
   EXPECT_NE(check.contents.notes[1].text.find("kein Sendetermin"), std::string::npos);
 }
 
-struct ViolationCase {
+struct FindingCase {
   const char* name;
   bool varied;  // the varied image, else the worked example
-  // Breaks the sound image and returns the offset that must be named.
+  // Changes the valid image and returns the offset that must be named.
   std::function<std::uint64_t(Bytes&, const ImageContents&)> make;
   const char* expected;  // part of the message
 };
 
-const std::vector<ViolationCase>& violation_cases() {
-  static const std::vector<ViolationCase> cases = {
+const std::vector<FindingCase>& fault_cases() {
+  static const std::vector<FindingCase> cases = {
       // Header.
       {"empty file", false,
        [](Bytes& b, const ImageContents&) {
@@ -284,36 +284,6 @@ const std::vector<ViolationCase>& violation_cases() {
          return 24;
        },
        "Vielfaches von 3"},
-      {"hour past 23", false,
-       [](Bytes& b, const ImageContents&) {
-         b[26] = 0x24;
-         return 26;
-       },
-       "Startstunde 0x24"},
-      {"hour not BCD", false,
-       [](Bytes& b, const ImageContents&) {
-         b[26] = 0x1A;
-         return 26;
-       },
-       "Startstunde 0x1A"},
-      {"minute past 59", false,
-       [](Bytes& b, const ImageContents&) {
-         b[27] = 0x60;
-         return 27;
-       },
-       "Startminute 0x60"},
-      {"minute not BCD under bit 7", false,
-       [](Bytes& b, const ImageContents&) {
-         b[27] = 0x8F;
-         return 27;
-       },
-       "Startminute 0x8F"},
-      {"sound flag bit 7", false,
-       [](Bytes& b, const ImageContents&) {
-         b[28] = 0xC2;
-         return 28;
-       },
-       "Bit 7 frei"},
       {"end marker missing", false,
        [](Bytes& b, const ImageContents&) {
          b[33] = 0xFE;
@@ -339,36 +309,6 @@ const std::vector<ViolationCase>& violation_cases() {
        },
        "16777215"},
       // Title records and fill.
-      {"genre 16", false,
-       [](Bytes& b, const ImageContents&) {
-         b[34] = 0x90;
-         return 34;
-       },
-       "Genre 16"},
-      {"duration hours not BCD", false,
-       [](Bytes& b, const ImageContents&) {
-         b[35] = 0x0A;
-         return 35;
-       },
-       "Dauer in Stunden 0x0A"},
-      {"duration minutes not BCD", false,
-       [](Bytes& b, const ImageContents&) {
-         b[36] = 0xA0;
-         return 36;
-       },
-       "Dauer in Minuten 0xA0"},
-      {"subtitle announced but empty", false,
-       [](Bytes& b, const ImageContents&) {
-         std::fill(b.begin() + 46, b.begin() + 53, 0);
-         return 46;
-       },
-       "leerer Untertitel"},
-      {"subtitle not announced", false,
-       [](Bytes& b, const ImageContents&) {
-         b[34] = 0x04;
-         return 46;
-       },
-       "Genre 84"},
       {"pad byte not zero", false,
        [](Bytes& b, const ImageContents&) {
          b[53] = 0x01;
@@ -388,14 +328,6 @@ const std::vector<ViolationCase>& violation_cases() {
          return 54;
        },
        "Nullfüllung von 26 Bytes"},
-      {"title 64 bytes long", true,
-       [](Bytes& b, const ImageContents& c) {
-         const std::uint64_t title = c.titles[0].offset + 3;
-         std::fill(b.begin() + static_cast<std::ptrdiff_t>(title), b.begin() + static_cast<std::ptrdiff_t>(title + 64),
-                   'w');
-         return title;
-       },
-       "Titel ohne NUL in 64 Bytes"},
       {"title running into the descriptions", false,
        [](Bytes& b, const ImageContents&) {
          std::fill(b.begin() + 37, b.begin() + 64, 'n');
@@ -447,18 +379,6 @@ const std::vector<ViolationCase>& violation_cases() {
          return 66;
        },
        "Beschreibungssatz verweist auf Byte 36"},
-      {"two descriptions of one title", true,
-       [](Bytes& b, const ImageContents& c) {
-         put_be(b, c.descriptions[1].offset + 2, c.descriptions[0].title_offset, 3);
-         return c.descriptions[1].offset + 2;
-       },
-       "höchstens einen je Titelsatz"},
-      {"descriptions out of title order", true,
-       [](Bytes& b, const ImageContents& c) {
-         put_be(b, c.descriptions[2].offset + 2, c.descriptions[0].title_offset, 3);
-         return c.descriptions[2].offset + 2;
-       },
-       "aufsteigende Titelverweise"},
       {"terminator before the block's end", false,
        [](Bytes& b, const ImageContents&) {
          b[11] = 20;
@@ -480,6 +400,88 @@ const std::vector<ViolationCase>& violation_cases() {
        },
        "im Abschluss des Beschreibungsblocks"},
       // Order in the varied image.
+  };
+  return cases;
+}
+
+// Values the walk does not depend on: the image stays valid, and each is
+// listed as an oddity with its offset.
+const std::vector<FindingCase>& oddity_cases() {
+  static const std::vector<FindingCase> cases = {
+      // The subtitle then reads as a title record of its own that no event
+      // uses: genre and duration bytes of text.
+      {"subtitle not announced", false,
+       [](Bytes& b, const ImageContents&) {
+         b[34] = 0x04;
+         return 46;
+       },
+       "Genre 84"},
+      {"hour past 23", false,
+       [](Bytes& b, const ImageContents&) {
+         b[26] = 0x24;
+         return 26;
+       },
+       "Startstunde 0x24"},
+      {"hour not BCD", false,
+       [](Bytes& b, const ImageContents&) {
+         b[26] = 0x1A;
+         return 26;
+       },
+       "Startstunde 0x1A"},
+      {"minute past 59", false,
+       [](Bytes& b, const ImageContents&) {
+         b[27] = 0x60;
+         return 27;
+       },
+       "Startminute 0x60"},
+      {"minute not BCD under bit 7", false,
+       [](Bytes& b, const ImageContents&) {
+         b[27] = 0x8F;
+         return 27;
+       },
+       "Startminute 0x8F"},
+      {"sound flag bit 7", false,
+       [](Bytes& b, const ImageContents&) {
+         b[28] = 0xC2;
+         return 28;
+       },
+       "Bit 7 frei"},
+      {"genre 16", false,
+       [](Bytes& b, const ImageContents&) {
+         b[34] = 0x90;
+         return 34;
+       },
+       "Genre 16"},
+      {"duration hours not BCD", false,
+       [](Bytes& b, const ImageContents&) {
+         b[35] = 0x0A;
+         return 35;
+       },
+       "Dauer in Stunden 0x0A"},
+      {"duration minutes not BCD", false,
+       [](Bytes& b, const ImageContents&) {
+         b[36] = 0xA0;
+         return 36;
+       },
+       "Dauer in Minuten 0xA0"},
+      {"subtitle announced but empty", false,
+       [](Bytes& b, const ImageContents&) {
+         std::fill(b.begin() + 46, b.begin() + 53, 0);
+         return 46;
+       },
+       "leerer Untertitel"},
+      {"two descriptions of one title", true,
+       [](Bytes& b, const ImageContents& c) {
+         put_be(b, c.descriptions[1].offset + 2, c.descriptions[0].title_offset, 3);
+         return c.descriptions[1].offset + 2;
+       },
+       "höchstens einen je Titelsatz"},
+      {"descriptions out of title order", true,
+       [](Bytes& b, const ImageContents& c) {
+         put_be(b, c.descriptions[2].offset + 2, c.descriptions[0].title_offset, 3);
+         return c.descriptions[2].offset + 2;
+       },
+       "aufsteigende Titelverweise"},
       {"network pair repeated", true,
        [](Bytes& b, const ImageContents& c) {
          put_be(b, c.networks[1].offset + 2, 1079, 2);
@@ -521,21 +523,50 @@ const std::vector<ViolationCase>& violation_cases() {
   return cases;
 }
 
-TEST(InspectImageValidator, NamesTheFirstViolationWithItsOffset) {
+TEST(InspectImageValidator, NamesTheFirstFaultWithItsOffset) {
   const Bytes varied = build_test_image(varied_image());
   const ImageContents varied_contents = check_image(varied).contents;
   const ImageContents example_contents = check_image(worked_example_bytes()).contents;
-  for (const ViolationCase& c : violation_cases()) {
+  for (const FindingCase& c : fault_cases()) {
     Bytes bytes = c.varied ? varied : worked_example_bytes();
     const std::uint64_t offset = c.make(bytes, c.varied ? varied_contents : example_contents);
     const ImageCheck check = check_image(bytes);
-    ASSERT_FALSE(check.sound()) << c.name;
-    EXPECT_EQ(check.violation->offset, offset) << c.name << ": " << check.violation->text;
-    EXPECT_NE(check.violation->text.find(c.expected), std::string::npos) << c.name << ": " << check.violation->text;
+    ASSERT_FALSE(check.valid()) << c.name;
+    EXPECT_EQ(check.fault->offset, offset) << c.name << ": " << check.fault->text;
+    EXPECT_NE(check.fault->text.find(c.expected), std::string::npos) << c.name << ": " << check.fault->text;
   }
 }
 
-// Random damage to sound images and random bytes of every small size: the
+TEST(InspectImageValidator, ListsOdditiesAndReadsOn) {
+  const Bytes varied = build_test_image(varied_image());
+  const ImageContents varied_contents = check_image(varied).contents;
+  const ImageContents example_contents = check_image(worked_example_bytes()).contents;
+  for (const FindingCase& c : oddity_cases()) {
+    Bytes bytes = c.varied ? varied : worked_example_bytes();
+    const std::uint64_t offset = c.make(bytes, c.varied ? varied_contents : example_contents);
+    const ImageCheck check = check_image(bytes);
+    ASSERT_TRUE(check.valid()) << c.name << ": " << fault_text(check);
+    ASSERT_FALSE(check.oddities.empty()) << c.name;
+    EXPECT_EQ(check.oddities[0].offset, offset) << c.name << ": " << check.oddities[0].text;
+    EXPECT_NE(check.oddities[0].text.find(c.expected), std::string::npos) << c.name << ": " << check.oddities[0].text;
+  }
+
+  // A title longer than 63 bytes is read to its NUL.
+  TestImage image = varied_image();
+  image.titles[1].title = std::string(64, 'w');
+  const ImageCheck check = check_image(build_test_image(image));
+  ASSERT_TRUE(check.valid()) << fault_text(check);
+  ASSERT_EQ(check.oddities.size(), 1u);
+  EXPECT_EQ(check.oddities[0].offset, check.contents.titles[1].offset + 3);
+  EXPECT_EQ(check.oddities[0].text, "Titel von 64 Bytes, erwartet höchstens 63 Bytes");
+  EXPECT_EQ(check.contents.titles[1].title, std::string(64, 'w'));
+
+  // The images of the layout tests hold none.
+  EXPECT_TRUE(check_image(varied).oddities.empty());
+  EXPECT_TRUE(check_image(worked_example_bytes()).oddities.empty());
+}
+
+// Random damage to valid images and random bytes of every small size: the
 // check must end cleanly with a verdict (the sanitizer build catches any
 // read outside the buffer), and whatever passes must list without fault.
 TEST(InspectImageValidator, SurvivesRandomDamage) {
@@ -576,8 +607,8 @@ TEST(InspectImageValidator, SurvivesRandomDamage) {
       }
     }
     const ImageCheck check = check_image(bytes);
-    if (check.violation) {
-      ASSERT_LE(check.violation->offset, bytes.size()) << check.violation->text;
+    if (check.fault) {
+      ASSERT_LE(check.fault->offset, bytes.size()) << check.fault->text;
       continue;
     }
     const ImageContents& c = check.contents;

@@ -10,8 +10,8 @@
 namespace korvan::inspect {
 
 // Exit statuses.
-inline constexpr int kImageSound = 0;
-inline constexpr int kImageViolation = 1;
+inline constexpr int kImageValid = 0;  // also with content oddities (warnings)
+inline constexpr int kImageFault = 1;
 inline constexpr int kImageUnreadable = 2;  // also a command line without an image
 
 // `args` are the arguments behind the program name.

@@ -36,37 +36,55 @@ class InspectCommand : public ::testing::Test {
   CaptureConsole console_;
 };
 
-TEST_F(InspectCommand, SoundImage) {
+TEST_F(InspectCommand, ValidImage) {
   const std::string path = write("filminfo.bin", test_images::worked_example_bytes());
-  EXPECT_EQ(run({path}), kImageSound);
+  EXPECT_EQ(run({path}), kImageValid);
   EXPECT_EQ(console_.out_text.substr(0, 48), "ZDF (Netz 1, Transportstrom 1079, Dienst 28006)\n");
   EXPECT_TRUE(console_.out_text.ends_with("Datei 84\n" + path + ": in Ordnung (84 Bytes)\n")) << console_.out_text;
 
   for (const char* option : {"--check", "-q"}) {
-    EXPECT_EQ(run({option, path}), kImageSound);
+    EXPECT_EQ(run({option, path}), kImageValid);
     EXPECT_EQ(console_.out_text, path + ": in Ordnung (84 Bytes)\n");
   }
   auto with_note = test_images::worked_example_bytes();
   with_note[27] |= 0x80;
-  EXPECT_EQ(run({write("bit7.bin", with_note), "--check"}), kImageSound);
+  EXPECT_EQ(run({write("bit7.bin", with_note), "--check"}), kImageValid);
   EXPECT_TRUE(console_.out_text.ends_with(": in Ordnung (84 Bytes, 1 Hinweis)\n")) << console_.out_text;
 }
 
-TEST_F(InspectCommand, ViolationNamesOffsetAndShowsTheBytes) {
+TEST_F(InspectCommand, FaultNamesOffsetAndShowsTheBytes) {
   auto bytes = test_images::worked_example_bytes();
-  bytes[34] = 0x90;
+  bytes[31] = 0x23;  // the event's title offset one byte into the record
   const std::string path = write("broken.bin", bytes);
-  const std::string verdict = path + ": Fehler bei Byte 34 (0x22): Genre 16 im Titelsatz, erwartet 0..15\n";
-  EXPECT_EQ(run({path}), kImageViolation);
-  EXPECT_EQ(console_.out_text, verdict + "  Bytes ab 0x00000020: FF FF [90] 01 45 4E 61 63 68 74 7A 75 67 00 54 65\n");
-  EXPECT_EQ(run({"-q", path}), kImageViolation);
+  const std::string verdict = path +
+                              ": Fehler bei Byte 29 (0x1D): Sendetermin verweist auf Byte 35, erwartet den Anfang "
+                              "eines Titelsatzes (ab Byte 34)\n";
+  EXPECT_EQ(run({path}), kImageFault);
+  EXPECT_EQ(console_.out_text, verdict + "  Bytes ab 0x00000010: 00 07 6D 66 00 05 CE BF 00 03 20 15 42 [00] 00 23\n");
+  EXPECT_EQ(run({"-q", path}), kImageFault);
   EXPECT_EQ(console_.out_text, verdict);
 
-  EXPECT_EQ(run({"-q", write("empty.bin", {})}), kImageViolation);
+  EXPECT_EQ(run({"-q", write("empty.bin", {})}), kImageFault);
   EXPECT_TRUE(
       console_.out_text.ends_with("empty.bin: Fehler bei Byte 0 (0x0): leere Datei, erwartet ein Abbild mit "
                                   "der Kennung \"Info\"\n"))
       << console_.out_text;
+}
+
+// Content oddities are warnings: listed, and the image counts as valid
+// unless --strict is given.
+TEST_F(InspectCommand, OdditiesAreWarnings) {
+  auto bytes = test_images::worked_example_bytes();
+  bytes[34] = 0x90;  // genre 16 with its subtitle bit
+  const std::string path = write("odd.bin", bytes);
+  const std::string warning = path + ": Warnung bei Byte 34 (0x22): Genre 16 im Titelsatz, erwartet 0..15\n";
+  EXPECT_EQ(run({"-q", path}), kImageValid);
+  EXPECT_EQ(console_.out_text, warning + path + ": in Ordnung (84 Bytes, 1 Warnung)\n");
+  EXPECT_EQ(run({path}), kImageValid);
+  EXPECT_TRUE(console_.out_text.ends_with("Datei 84\n" + warning + path + ": in Ordnung (84 Bytes, 1 Warnung)\n"))
+      << console_.out_text;
+  EXPECT_EQ(run({"--check", "--strict", path}), kImageFault);
+  EXPECT_EQ(console_.out_text, warning + path + ": nicht in Ordnung mit --strict (84 Bytes, 1 Warnung)\n");
 }
 
 TEST_F(InspectCommand, UnreadableFiles) {
@@ -85,12 +103,12 @@ TEST_F(InspectCommand, CommandLine) {
     EXPECT_EQ(console_.out_text, "");
     EXPECT_TRUE(console_.err_text.starts_with("Aufruf: korvan-inspect")) << console_.err_text;
   }
-  EXPECT_EQ(run({"--help"}), kImageSound);
+  EXPECT_EQ(run({"--help"}), kImageValid);
   EXPECT_TRUE(console_.out_text.starts_with("Aufruf: korvan-inspect"));
 
   const std::string sender = (folder_ / "sender.txt").string();
   std::ofstream(sender) << "Zweites Programm: ,28006,1079,1\n";
-  EXPECT_EQ(run({"--sender", sender, path}), kImageSound);
+  EXPECT_EQ(run({"--sender", sender, path}), kImageValid);
   EXPECT_TRUE(console_.out_text.starts_with("Zweites Programm (Netz 1,")) << console_.out_text;
   EXPECT_EQ(run({"--sender", sender + "x", path}), kImageUnreadable);
   EXPECT_EQ(console_.out_text, sender + "x: nicht lesbar\n");

@@ -25,7 +25,18 @@ TEST(InspectWindows1252, ConvertsEveryRangeToUtf8) {
       {"\x81\x8D\x8F\x90\x9D", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xA0\xDF\xFF", "\xC2\xA0\xC3\x9F\xC3\xBF"},
   };
-  for (const auto& c : cases) EXPECT_EQ(windows1252_to_utf8(c.bytes), c.utf8) << c.bytes;
+  for (const auto& c : cases) {
+    EXPECT_EQ(windows1252_to_utf8(c.bytes), c.utf8) << c.bytes;
+    // Back again, except the unassigned bytes.
+    if (std::string_view(c.bytes) != "\x81\x8D\x8F\x90\x9D") {
+      EXPECT_EQ(utf8_to_windows1252(c.utf8), c.bytes) << c.bytes;
+    }
+  }
+}
+
+TEST(InspectWindows1252, FromUtf8WithoutACodeInThePage) {
+  // U+4E2D, a cut sequence, a stray continuation byte.
+  EXPECT_EQ(utf8_to_windows1252("L\xC3\xA4nge \xE4\xB8\xAD \xC3 \x80."), "L\xE4nge ? ? ?.");
 }
 
 TEST(InspectWindows1252, KeepsNulAndControlBytes) {

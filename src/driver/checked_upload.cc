@@ -1,0 +1,72 @@
+#include "driver/checked_upload.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "common/input_file.h"
+#include "driver/driver.h"
+#include "inspect/image_validator.h"
+#include "inspect/windows1252.h"
+
+namespace korvan {
+namespace {
+
+// Far above the largest image a conversion builds (a first part below
+// 512 KiB and descriptions below 2 MiB); a longer file is no image.
+constexpr std::size_t kLongestImage = 8u << 20;
+// Warnings shown one by one; the rest are counted.
+constexpr std::size_t kWarningsShown = 20;
+
+enum class ReadResult { read, missing, read_error };
+
+ReadResult read_image(const std::string& path, std::vector<std::uint8_t>& bytes, Console& console) {
+  InputFile file = open_input_file_or_report(path, "rb", console);
+  if (!file) return ReadResult::missing;
+  std::uint8_t chunk[65536];
+  for (std::size_t n; bytes.size() <= kLongestImage && (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  if (std::ferror(file.get())) {
+    console.print("\n Fehler: Datei '%s' kann nicht gelesen werden!\n", path.c_str());
+    return ReadResult::read_error;
+  }
+  return ReadResult::read;
+}
+
+std::string finding_line(const char* kind, const inspect::Finding& finding) {
+  char where[64];
+  std::snprintf(where, sizeof where, "%s bei Byte %llu (0x%llX): ", kind,
+                static_cast<unsigned long long>(finding.offset), static_cast<unsigned long long>(finding.offset));
+  // The checker speaks UTF-8; this program's texts are Windows-1252.
+  return where + inspect::utf8_to_windows1252(finding.text) + "\n";
+}
+
+}  // namespace
+
+int upload_checked_image(const std::string& path, std::int16_t port_number, const PortOpener& open_port,
+                         Console& console, const UploadOptions& options) {
+  std::vector<std::uint8_t> bytes;
+  if (read_image(path, bytes, console) != ReadResult::read) return kExitFailed;
+
+  inspect::ImageCheck check;
+  if (bytes.size() > kLongestImage) {
+    check.fault = inspect::Finding{kLongestImage, "Datei länger als 8 MiB, erwartet ein Abbild, wie es eine "
+                                                  "Konvertierung erzeugt"};
+  } else {
+    check = inspect::check_image(bytes);
+  }
+  if (!check.valid()) {
+    console.print("\n Fehler: Datei '%s' ist kein gueltiges EPG-Abbild!\n", path.c_str());
+    console.err(finding_line("Fehler", *check.fault));
+    return kExitFailed;
+  }
+  for (std::size_t i = 0; i < check.oddities.size() && i < kWarningsShown; ++i) {
+    console.note(finding_line("Warnung", check.oddities[i]));
+  }
+  if (check.oddities.size() > kWarningsShown) {
+    console.note("... und " + std::to_string(check.oddities.size() - kWarningsShown) + " weitere Warnungen\n");
+  }
+  return upload_exit_status(upload_image(bytes, port_number, open_port, console, options));
+}
+
+}  // namespace korvan
