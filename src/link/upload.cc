@@ -90,6 +90,7 @@ class BlockUploader {
   // holds.
   bool magic_step() {
     if (image_.empty()) return true;
+    if (stopping()) return false;
     magic_begun_ = true;
     const std::span<const std::uint8_t> magic = image_.first(std::min(image_.size(), kMagicSize));
     observer_.progress(UploadPhase::magic, 0, magic.size());

@@ -324,7 +324,9 @@ std::function<bool()> stop_after(const ScriptedPort& port, std::size_t bytes) {
 
 TEST(Upload, StopRequestEndsBehindTheCommandOnTheLine) {
   const std::size_t block = 19 + 8192 + 4;  // command, data, terminator
+  const std::size_t last_block = 19 + 100 + 4;
   const std::size_t read = 19;
+  const std::size_t write_pass = 2 * block + last_block + read;
   const std::string aborted = "\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n";
   struct {
     const char* name;
@@ -334,11 +336,13 @@ TEST(Upload, StopRequestEndsBehindTheCommandOnTheLine) {
   } cases[] = {
       {"before the first command", 0, 0, "\nUpload  " + aborted},
       {"in block 1's data", block + read + 100, 2 * block + read, "\nUpload  .." + aborted},
-      {"in the verify pass", 3 * block + 2 * read, 3 * block + 2 * read, "\nUpload  ....\nPruefen ." + aborted},
+      {"in the verify pass", write_pass + read, write_pass + read, "\nUpload  ...\nPruefen ." + aborted},
+      // Before the magic's step begins, a stop still keeps it off the line.
+      {"in the last read-back", write_pass + 3 * read, write_pass + 3 * read, "\nUpload  ...\nPruefen ..." + aborted},
   };
   for (const auto& c : cases) {
     UploadRun run;
-    const auto image = image_of(3 * 8192);
+    const auto image = image_of(2 * 8192 + 100);
     UploadOptions options;
     options.stop_requested = stop_after(run.port, c.stop_at);
     const UploadOutcome outcome = run.upload(image, options);
