@@ -9,7 +9,7 @@
 #   --runs N       timed runs per figure, the median is reported (default 5)
 #   --check        only verify that korvan converts generated guides as the
 #                  generator predicts (events, repeats, index and title sizes)
-#   --upload-kb N  size of the uploaded file in KiB (default 300)
+#   --upload-kb N  size of the uploaded image in KiB, about (default 300)
 #   --keep DIR     keep guides, images and console output in DIR
 #
 # Needs bash, coreutils, awk and, for peak memory, GNU time (/usr/bin/time,
@@ -99,7 +99,7 @@ verify() {
   if [[ "$summary" != "$expected" || ! -s filminfo.bin ]]; then
     echo "MISMATCH $name: korvan (events repeats index titles) = $summary, generator predicts $expected" >&2
     STATUS=1
-  elif [[ -n "$INSPECT" ]] && ! "$INSPECT" --check filminfo.bin >"$WORK/$name.inspect"; then
+  elif [[ -n "$INSPECT" ]] && ! "$INSPECT" --check --strict filminfo.bin >"$WORK/$name.inspect"; then
     echo "UNSOUND $name: $(cat "$WORK/$name.inspect")" >&2
     STATUS=1
   else
@@ -242,8 +242,7 @@ else
 fi
 
 # --- upload -----------------------------------------------------------------
-# A file of --upload-kb KiB (the start of the capacity-filling image) goes
-# into korvan-receiver. The protocol's own cost of an upload of s bytes in
+# An image of about --upload-kb KiB goes into korvan-receiver. The protocol's own cost of an upload of s bytes in
 # k blocks (k writes, k + 1 read-backs, then the magic's write and read-back)
 # at 115200 baud, 10 bit times a byte:
 #   100 ms after opening, 3 ms after each command byte (19 per command,
@@ -257,8 +256,15 @@ if [[ -z "$RECEIVER" ]]; then
   echo "Upload: korvan-receiver is not built; the upload figure is not measured."
   exit $STATUS
 fi
+# korvan uploads only valid images: the file is the whole image of a guide
+# whose programme count is scaled from the full guide's to about that size.
 UPLOAD_BYTES=$(( UPLOAD_KB * 1024 ))
-head -c "$UPLOAD_BYTES" "$RUN/filminfo.bin" > "$WORK/upload.bin"
+"$KORVAN" "$WORK/mg-full.txt" COM0 > /dev/null
+FULL_IMAGE_BYTES=$(wc -c < filminfo.bin)
+generate upload --format movieguide \
+  --programmes $(( $(stat_of mg-full programmes) * UPLOAD_BYTES / FULL_IMAGE_BYTES + 1 ))
+"$KORVAN" "$WORK/upload.txt" COM0 > /dev/null
+mv filminfo.bin "$WORK/upload.bin"
 UPLOAD_BYTES=$(wc -c < "$WORK/upload.bin")
 "$RECEIVER" --save "$WORK/received.bin" --timeout 900 > "$WORK/receiver.out" 2> "$WORK/receiver.err" &
 RECEIVER_PID=$!

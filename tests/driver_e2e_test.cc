@@ -1,7 +1,12 @@
 // Whole-process tests of the korvan command line: console texts byte for
 // byte, exit status and the files left behind.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <future>
 #include <iterator>
@@ -187,6 +192,35 @@ TEST(KorvanProcess, ConcurrentConversionsInOneFolder) {
   }
   EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 3);
+}
+
+// Ctrl-C while a guide is being read: the run ends with status 130, the old
+// image stays and no temporary file is left. The guide is a named pipe, so
+// the signal reliably arrives in the middle of the conversion.
+TEST(KorvanProcess, InterruptedConversionKeepsTheOldImage) {
+  TempDir dir;
+  dir.write("filminfo.bin", kNachtzugImage);
+  ASSERT_EQ(mkfifo(dir.file("guide.txt").c_str(), 0600), 0);
+  ProcessOptions options = at_date(dir);
+  auto run = std::async(std::launch::async, [&] {
+    // The shell's process id becomes korvan's.
+    return run_process({"/bin/sh", "-c", "echo $$ > pid.txt; exec \"$0\" guide.txt COM0", korvan_path()}, options);
+  });
+  // Opening the pipe waits until korvan opens it to read the guide.
+  const int pipe = open(dir.file("guide.txt").c_str(), O_WRONLY);
+  ASSERT_GE(pipe, 0);
+  const std::string programme = "Titel: A\nEpisode: L\xE4nge: 1:00\nZDF: 15.10./20:15\nDarsteller: x\nD\n";
+  ASSERT_EQ(write(pipe, programme.data(), programme.size()), static_cast<ssize_t>(programme.size()));
+  const pid_t korvan = std::stoi(dir.read("pid.txt"));
+  ASSERT_EQ(kill(korvan, SIGINT), 0);
+  const ProcessResult r = run.get();
+  close(pipe);
+  EXPECT_EQ(r.exit_status, 130);
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"filminfo.bin", "guide.txt", "pid.txt"}));
 }
 
 TEST(KorvanProcess, ChannelTableFromSenderFile) {
