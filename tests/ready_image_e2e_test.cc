@@ -82,7 +82,9 @@ TEST(ReadyImage, OddValuesAreUploadedWithAWarning) {
   const ReadyUpload run = upload_ready_image(image);
   EXPECT_EQ(run.korvan.exit_status, 0);
   EXPECT_EQ(run.korvan.out, kHeader + "\nUpload  .\nPruefen .");
-  EXPECT_EQ(run.korvan.err, "Warnung bei Byte 26 (0x1A): Startstunde 0x24, erwartet BCD 0x00..0x23\n");
+  EXPECT_TRUE(run.korvan.err.starts_with("Warnung bei Byte 26 (0x1A): Startstunde 0x24, erwartet BCD 0x00..0x23\n"))
+      << run.korvan.err;
+  EXPECT_NE(run.korvan.err.find("\nUpload geprueft: "), std::string::npos);
   EXPECT_EQ(run.memory, image);
 }
 

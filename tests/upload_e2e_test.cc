@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <regex>
 #include <sstream>
 
 #include "fixtures.h"
@@ -78,7 +79,12 @@ TEST(Upload, SoundImagesArriveByteIdentical) {
     TempDir dir;
     const UploadRun run = upload(dir, image);
     EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()));
-    EXPECT_EQ(run.korvan.err, "");
+    // Standard error is no terminal: the expectation and the verdict only.
+    const std::string size = std::to_string(image.size());
+    EXPECT_TRUE(std::regex_match(run.korvan.err, std::regex("Abbild: " + size + " Bytes, Dauer bei 115200 Baud etwa "
+                                                            "0:0[0-9]\nUpload geprueft: " + size +
+                                                            " Bytes in 0:0[0-9] \\([0-9]+,[0-9] kB/s\\)\n")))
+        << run.korvan.err;
     EXPECT_EQ(run.korvan.exit_status, 0);
     EXPECT_EQ(run.receiver_status, 0);
     EXPECT_TRUE(run.memory == image) << "memory differs, " << run.memory.size() << " bytes";

@@ -1,7 +1,9 @@
 #include "common/console.h"
 
 #include <cstdarg>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace korvan {
@@ -29,14 +31,30 @@ void Console::print(const char* format, ...) {
   out(std::string_view(big.data(), static_cast<size_t>(n)));
 }
 
-namespace {
-void write_all(std::FILE* stream, std::string_view bytes) {
-  std::fwrite(bytes.data(), 1, bytes.size(), stream);
-  std::fflush(stream);
-}
-}  // namespace
+void StdConsole::out(std::string_view bytes) { write(Stream::out, bytes, false); }
+void StdConsole::err(std::string_view bytes) { write(Stream::err, bytes, false); }
+void StdConsole::out_as_received(std::string_view bytes) { write(Stream::out, bytes, true); }
+void StdConsole::err_as_received(std::string_view bytes) { write(Stream::err, bytes, true); }
 
-void StdConsole::out(std::string_view bytes) { write_all(stdout, bytes); }
-void StdConsole::err(std::string_view bytes) { write_all(stderr, bytes); }
+void StdConsole::write(Stream stream, std::string_view bytes, bool as_received) {
+  if (progress_width_ > 0 && (stream == Stream::err || shared_terminal_)) end_progress_line();
+  write_platform(stream, bytes, as_received);
+}
+
+void StdConsole::progress_line(std::string_view text) {
+  if (!shows_progress()) return;
+  // Blanks cover what a longer line before left behind.
+  std::string line = "\r" + std::string(text);
+  if (text.size() < progress_width_) line.append(progress_width_ - text.size(), ' ');
+  write_platform(Stream::err, line, false);
+  progress_width_ = std::max<std::size_t>(text.size(), 1);
+}
+
+void StdConsole::end_progress_line() {
+  if (progress_width_ == 0) return;
+  const std::string blank = "\r" + std::string(progress_width_, ' ') + "\r";
+  progress_width_ = 0;
+  write_platform(Stream::err, blank, false);
+}
 
 }  // namespace korvan

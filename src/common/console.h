@@ -5,6 +5,7 @@
 #include <cstdio>  // __MINGW_PRINTF_FORMAT on mingw-w64
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace korvan {
 
@@ -35,6 +36,16 @@ class Console {
   void set_quiet(bool quiet) { quiet_ = quiet; }
   bool quiet() const { return quiet_; }
 
+  // A line on standard error that the next call replaces in place (upload
+  // progress); only where standard error is a terminal. Any other text
+  // for that terminal first takes the line away.
+  virtual bool shows_progress() const { return false; }
+  virtual void progress_line(std::string_view /*text*/) {}
+  virtual void end_progress_line() {}
+  // Whether standard output and standard error are one terminal, so that
+  // a progress line and the upload's dots would overwrite each other.
+  virtual bool shares_terminal() const { return false; }
+
   // printf-style formatting into out().
   void print(const char* format, ...)
 #if defined(__MINGW_PRINTF_FORMAT)
@@ -49,11 +60,40 @@ class Console {
   bool quiet_ = false;
 };
 
-// Writes to the process's standard output and error, unbuffered.
+// How the texts given to a StdConsole are encoded.
+enum class TextEncoding { windows1252, utf8 };
+
+// Writes to the process's standard output and error, unbuffered. Redirected
+// streams get the bytes as given. A terminal gets the texts in its own
+// encoding: on POSIX systems converted to UTF-8 when the locale's character
+// set is UTF-8; on Windows written to the console as Unicode. Names and
+// arguments are shown as received (the system's own encoding).
 class StdConsole final : public Console {
  public:
+  explicit StdConsole(TextEncoding encoding = TextEncoding::windows1252);
   void out(std::string_view bytes) override;
   void err(std::string_view bytes) override;
+  void out_as_received(std::string_view bytes) override;
+  void err_as_received(std::string_view bytes) override;
+
+  bool shows_progress() const override { return err_terminal_ && !quiet(); }
+  void progress_line(std::string_view text) override;
+  void end_progress_line() override;
+  bool shares_terminal() const override { return shared_terminal_; }
+
+ private:
+  enum class Stream { out, err };
+  // Writes through the platform's terminal or file output; `as_received`
+  // texts are in the system's encoding, others in `encoding_`.
+  void write(Stream stream, std::string_view bytes, bool as_received);
+  void write_platform(Stream stream, std::string_view bytes, bool as_received);
+
+  TextEncoding encoding_;
+  bool out_terminal_ = false;
+  bool err_terminal_ = false;
+  bool shared_terminal_ = false;
+  bool terminal_takes_utf8_ = false;  // POSIX: the locale's character set
+  std::size_t progress_width_ = 0;     // 0: no progress line is shown
 };
 
 // Keeps every byte, for tests.
@@ -61,8 +101,13 @@ class CaptureConsole final : public Console {
  public:
   void out(std::string_view bytes) override { out_text.append(bytes); }
   void err(std::string_view bytes) override { err_text.append(bytes); }
+  bool shows_progress() const override { return terminal && !quiet(); }
+  void progress_line(std::string_view text) override { progress_lines.emplace_back(text); }
+  bool shares_terminal() const override { return terminal; }
   std::string out_text;
   std::string err_text;
+  std::vector<std::string> progress_lines;
+  bool terminal = false;  // pretend both streams are one terminal
 };
 
 }  // namespace korvan

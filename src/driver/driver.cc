@@ -4,6 +4,7 @@
 #include "common/ascii.h"
 #include "common/version.h"
 #include "driver/help_text.h"
+#include "driver/upload_report.h"
 #include "guide/conversion.h"
 #include "image/image_writer.h"
 #include "driver/checked_upload.h"
@@ -72,6 +73,21 @@ void show_existing_ports(DriverEnvironment& environment) {
   environment.console.note_as_received("Vorhandene Ports:\n" + port_listing(environment.list_ports()));
 }
 
+// The upload of the image at `path`, with its progress and verdict on
+// standard error and, when the port did not open, the ports that exist.
+int upload_with_report(const std::string& path, std::int16_t port_number, const PortOpener& open_port,
+                       const bool& port_failed, DriverEnvironment& environment) {
+  Console& console = environment.console;
+  UploadReport report(console);
+  DotsGiveWay dotless(console);
+  Console& upload_console = console.shows_progress() && console.shares_terminal() ? dotless : console;
+  UploadOptions options;
+  options.observer = &report;
+  const int status = upload_checked_image(path, port_number, open_port, upload_console, options);
+  if (port_failed) show_existing_ports(environment);
+  return status;
+}
+
 }  // namespace
 
 std::string program_dir_of(const std::string& program_path) {
@@ -123,9 +139,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   show_hints(command, !command.files.empty(), console);
 
   if (names_ready_image(guide_path[0])) {
-    const int status = upload_checked_image(guide_path[0], port_number, open_port, console);
-    if (port_failed) show_existing_ports(environment);
-    return status;
+    return upload_with_report(guide_path[0], port_number, open_port, port_failed, environment);
   }
 
   if (guide_path[0].empty()) {
@@ -142,9 +156,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
       return kExitFailed;
   }
   if (port_number <= 0) return kExitDone;
-  const int status = upload_checked_image(paths.image_path, port_number, open_port, console);
-  if (port_failed) show_existing_ports(environment);
-  return status;
+  return upload_with_report(paths.image_path, port_number, open_port, port_failed, environment);
 }
 
 }  // namespace korvan

@@ -7,7 +7,8 @@
 #include "inspect/inspect_command.h"
 
 int main(int argc, char** argv) {
-  korvan::StdConsole console;
+  // The listing is UTF-8.
+  korvan::StdConsole console(korvan::TextEncoding::utf8);
   std::vector<std::string> args(argv + 1, argv + argc);
   return korvan::inspect::run_inspect(args, console);
 }

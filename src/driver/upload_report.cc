@@ -1,0 +1,117 @@
+#include "driver/upload_report.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "link/serial_port.h"
+#include "link/upload_time.h"
+
+namespace korvan {
+namespace {
+
+// The progress line is drawn at most this often.
+constexpr double kRefreshSeconds = 0.25;
+
+// Thousands of bytes per second with one decimal, written with a comma.
+std::string kilobytes_per_second(double bytes, double seconds) {
+  const double rate = seconds > 0 ? bytes / seconds / 1000.0 : 0.0;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", rate);
+  std::string result(text);
+  for (char& c : result) {
+    if (c == '.') c = ',';
+  }
+  return result;
+}
+
+const char* phase_name(UploadPhase phase) { return phase == UploadPhase::write ? "Schreiben" : "Pruefen"; }
+
+}  // namespace
+
+double steady_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::string minutes_and_seconds(double seconds) {
+  const long whole = std::lround(std::max(seconds, 0.0));
+  char text[32];
+  std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
+  return text;
+}
+
+UploadReport::UploadReport(Console& console, SecondsClock now) : console_(console), now_(std::move(now)) {}
+
+void UploadReport::progress(UploadPhase phase, std::size_t done, std::size_t total) {
+  const double now = now_();
+  if (!started_) {
+    started_ = true;
+    start_ = now;
+    expected_seconds_ = expected_upload_seconds(total);
+    console_.note("Abbild: " + std::to_string(total) + " Bytes, Dauer bei " + std::to_string(BAUD_RATE) +
+                  " Baud etwa " + minutes_and_seconds(expected_seconds_) + "\n");
+  }
+  if (phase == UploadPhase::magic || !console_.shows_progress()) return;
+  if (phase != phase_ || done == 0) {
+    phase_ = phase;
+    phase_start_ = now;
+  }
+  const bool phase_done = done == total;
+  if (!phase_done && done != 0 && now - last_refresh_ < kRefreshSeconds) return;
+  last_refresh_ = now;
+
+  const double phase_seconds = now - phase_start_;
+  // Time left: this phase at its own pace, the verify pass as long as the
+  // write pass; before any pace is known, the expectation.
+  double left = expected_seconds_ - (now - start_);
+  if (done > 0 && phase_seconds > 0) {
+    const double per_byte = phase_seconds / static_cast<double>(done);
+    left = per_byte * static_cast<double>(total - done);
+    if (phase == UploadPhase::write) left += per_byte * static_cast<double>(total);
+  }
+  const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+  console_.progress_line(std::string(phase_name(phase)) + "  " + std::to_string(done) + " von " +
+                         std::to_string(total) + " Bytes  " + std::to_string(percent) + " %  " +
+                         kilobytes_per_second(static_cast<double>(done), phase_seconds) + " kB/s  noch " +
+                         minutes_and_seconds(left));
+}
+
+void UploadReport::finished(const UploadOutcome& outcome) {
+  console_.end_progress_line();
+  const double seconds = started_ ? now_() - start_ : 0.0;
+  switch (outcome.verdict) {
+    case UploadVerdict::verified:
+      console_.note("Upload geprueft: " + std::to_string(outcome.image_size) + " Bytes in " +
+                    minutes_and_seconds(seconds) + " (" +
+                    kilobytes_per_second(static_cast<double>(outcome.image_size), seconds) + " kB/s)\n");
+      return;
+    case UploadVerdict::port_unavailable:
+      console_.note("Kein Upload: der Port oder das Abbild war nicht verfuegbar (siehe oben).\n");
+      return;
+    case UploadVerdict::connection_failed:
+      console_.note("Upload fehlgeschlagen: der Receiver antwortet nicht. Ist er eingeschaltet, das Kabel "
+                    "gesteckt und der Port der richtige? korvan --list-ports zeigt die Ports.\n");
+      return;
+    case UploadVerdict::block_failed: {
+      char address[16];
+      std::snprintf(address, sizeof address, "%08lX", static_cast<unsigned long>(outcome.failed_address));
+      console_.note(std::string("Upload fehlgeschlagen: Block ") + address + " kam auch nach " +
+                    std::to_string(VERIFY_ATTEMPTS) + " Versuchen nicht fehlerfrei an; der Receiver haelt kein "
+                    "gueltiges Abbild. Kabel und Stecker pruefen, dann erneut hochladen.\n");
+      return;
+    }
+    case UploadVerdict::interrupted:
+      console_.note("Upload abgebrochen: der Receiver haelt kein gueltiges Abbild; bitte erneut hochladen.\n");
+      return;
+  }
+}
+
+DotsGiveWay::DotsGiveWay(Console& inner) : inner_(inner) { set_quiet(inner.quiet()); }
+
+void DotsGiveWay::out(std::string_view bytes) {
+  // The upload's dots and its two pass headers: the progress line shows both.
+  if (bytes == "." || bytes == "\nUpload  " || bytes == "\nPruefen ") return;
+  inner_.out(bytes);
+}
+
+}  // namespace korvan

@@ -1,0 +1,88 @@
+#include "driver/upload_report.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvan {
+namespace {
+
+struct Watched {
+  CaptureConsole console;
+  double now = 100.0;
+  UploadReport report{console, [this] { return now; }};
+};
+
+TEST(UploadReport, ProgressLineOnATerminalAtMostFourTimesASecond) {
+  Watched w;
+  w.console.terminal = true;
+  const std::size_t total = 5 * 8192;
+  w.report.progress(UploadPhase::write, 0, total);
+  for (std::size_t block = 1; block <= 5; ++block) {
+    w.now += 0.1;  // one block every 0.1 s
+    w.report.progress(UploadPhase::write, block * 8192, total);
+  }
+  w.report.progress(UploadPhase::verify, 0, total);
+  w.now += 0.5;
+  w.report.progress(UploadPhase::verify, total, total);
+  w.report.progress(UploadPhase::magic, 0, 4);
+  w.report.progress(UploadPhase::magic, 4, 4);
+  w.now += 0.1;
+  w.report.finished({total, UploadVerdict::verified, 0});
+
+  EXPECT_EQ(w.console.progress_lines,
+            (std::vector<std::string>{
+                "Schreiben  0 von 40960 Bytes  0 %  0,0 kB/s  noch 0:09",
+                "Schreiben  24576 von 40960 Bytes  60 %  81,9 kB/s  noch 0:01",  // 0.3 s after the last line
+                "Schreiben  40960 von 40960 Bytes  100 %  81,9 kB/s  noch 0:00",  // a phase's end is always shown
+                "Pruefen  0 von 40960 Bytes  0 %  0,0 kB/s  noch 0:08",
+                "Pruefen  40960 von 40960 Bytes  100 %  81,9 kB/s  noch 0:00",
+            }));
+  EXPECT_EQ(w.console.err_text,
+            "Abbild: 40960 Bytes, Dauer bei 115200 Baud etwa 0:09\n"
+            "Upload geprueft: 40960 Bytes in 0:01 (37,2 kB/s)\n");
+  EXPECT_EQ(w.console.out_text, "");
+}
+
+TEST(UploadReport, WithoutATerminalOnlyTheExpectationAndTheVerdict) {
+  struct Case {
+    UploadOutcome outcome;
+    std::string verdict;
+  };
+  const Case cases[] = {
+      {{8192, UploadVerdict::verified, 0}, "Upload geprueft: 8192 Bytes in 1:05 (0,1 kB/s)\n"},
+      {{8192, UploadVerdict::connection_failed, 0},
+       "Upload fehlgeschlagen: der Receiver antwortet nicht. Ist er eingeschaltet, das Kabel gesteckt und der Port "
+       "der richtige? korvan --list-ports zeigt die Ports.\n"},
+      {{8192, UploadVerdict::block_failed, 0x9C002000},
+       "Upload fehlgeschlagen: Block 9C002000 kam auch nach 5 Versuchen nicht fehlerfrei an; der Receiver haelt "
+       "kein gueltiges Abbild. Kabel und Stecker pruefen, dann erneut hochladen.\n"},
+      {{8192, UploadVerdict::interrupted, 0},
+       "Upload abgebrochen: der Receiver haelt kein gueltiges Abbild; bitte erneut hochladen.\n"},
+  };
+  for (const Case& c : cases) {
+    Watched w;
+    w.report.progress(UploadPhase::write, 0, 8192);
+    w.now += 65;
+    w.report.progress(UploadPhase::write, 8192, 8192);
+    w.report.finished(c.outcome);
+    EXPECT_TRUE(w.console.progress_lines.empty());
+    EXPECT_EQ(w.console.err_text, "Abbild: 8192 Bytes, Dauer bei 115200 Baud etwa 0:03\n" + c.verdict);
+  }
+  Watched quiet;
+  quiet.console.set_quiet(true);
+  quiet.report.progress(UploadPhase::write, 0, 8192);
+  quiet.report.finished({8192, UploadVerdict::verified, 0});
+  EXPECT_EQ(quiet.console.err_text, "");
+}
+
+TEST(UploadReport, DotsGiveWayToTheProgressLine) {
+  CaptureConsole console;
+  DotsGiveWay dotless(console);
+  for (const char* text : {"\nUpload  ", ".", ".", "\nPruefen ", ".", "\nKommunikationsfehler!\n"}) dotless.out(text);
+  EXPECT_EQ(console.out_text, "\nKommunikationsfehler!\n");
+}
+
+}  // namespace
+}  // namespace korvan
