@@ -98,6 +98,15 @@ ConversionOutcome Conversion::convert_guides(const std::string& first_path, cons
   return ConversionOutcome::no_event;
 }
 
+ComposedImage Conversion::compose_and_report(const std::string& stopped_guide) {
+  const ComposedImage image = compose_image(stores_);
+  // An image with an event is written, with its description terminator.
+  const bool written = stores_.event_count > 0;
+  print_summary(stores_, image, image.description_size + (written ? kDescriptionTerminatorSize : 0), console_);
+  report_left_out(stopped_guide);
+  return image;
+}
+
 void Conversion::report_left_out(const std::string& stopped_file) {
   console_.note(unknown_channels_.report());
   if (capacity_stop_line_ > 0) {

@@ -56,6 +56,11 @@ class Conversion {
   bool read_guide(LineReader& reader);
   // Builds the image in the stores, without files and summary.
   ComposedImage compose() { return compose_image(stores_); }
+  // Builds the image in the stores and prints what convert_guides prints
+  // after reading when it writes the image: the summary and the notes of
+  // what was left out (`stopped_guide` names the guide in which a full
+  // image stopped the reading). For callers that keep the image in memory.
+  ComposedImage compose_and_report(const std::string& stopped_guide = "");
 
   // Channels of the guides read so far that the table does not know.
   const UnknownChannels& unknown_channels() const { return unknown_channels_; }

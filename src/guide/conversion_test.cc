@@ -66,6 +66,31 @@ TEST(Conversion, WorkedExampleImage) {
   EXPECT_EQ(c.console, "\nheute=CEBD\rKonvertiere... 1");
 }
 
+// In memory the conversion reports as it does when it writes the image.
+TEST(Conversion, InMemorySummary) {
+  struct {
+    std::string guide;
+    std::string console;
+  } cases[] = {
+      {kNachtzugGuide,
+       "\nheute=CEBD\rKonvertiere... 1\rErgebnis der Konvertierung:          \n"
+       "  1 Startzeiten: 1 Filme + 0 Wiederholungen\n  34+20+20=74 Bytes\n"},
+      {"", "\nheute=CEBD\rErgebnis der Konvertierung:          \n"
+           "  0 Startzeiten: 0 Filme + 0 Wiederholungen\n  14+0+0=14 Bytes\n"},
+  };
+  for (const auto& c : cases) {
+    FixedClock clock({2003, 10, 13});
+    CaptureConsole console;
+    ChannelTable table;
+    Conversion conversion(table, clock, console);
+    conversion.begin();
+    LineReader reader(c.guide);
+    conversion.read_guide(reader);
+    conversion.compose_and_report();
+    EXPECT_EQ(console.out_text, c.console);
+  }
+}
+
 TEST(Conversion, PastAirTimesGiveNoEvent) {
   Converted c = convert({kNachtzugGuide}, {2003, 10, 16});
   EXPECT_EQ(c.event_count, 0);

@@ -112,14 +112,19 @@ ImageOutcome build_image(EpgStores& stores, const ImagePaths& paths, Console& co
     }
   }
 
+  print_summary(stores, image, reported_descriptions, console);
+  return outcome;
+}
+
+void print_summary(const EpgStores& stores, const ComposedImage& image, std::int32_t description_bytes,
+                   Console& console) {
   console.print(
       "\rErgebnis der Konvertierung:          \n  %ld Startzeiten: %ld Filme + %ld Wiederholungen\n"
       "  %ld+%ld+%ld=%ld Bytes\n",
       static_cast<long>(stores.event_count), static_cast<long>(stores.event_count - stores.repeat_count),
       static_cast<long>(stores.repeat_count), static_cast<long>(image.index_size),
-      static_cast<long>(image.title_block_size), static_cast<long>(reported_descriptions),
-      static_cast<long>(image.index_size + image.title_block_size + reported_descriptions));
-  return outcome;
+      static_cast<long>(image.title_block_size), static_cast<long>(description_bytes),
+      static_cast<long>(image.index_size + image.title_block_size + description_bytes));
 }
 
 }  // namespace korvan

@@ -49,4 +49,10 @@ enum class ImageOutcome {
 // compose_image, then the files and the summary.
 ImageOutcome build_image(EpgStores& stores, const ImagePaths& paths, Console& console);
 
+// The summary of a conversion: start times, films and repeats, and the
+// sizes of index, title records and `description_bytes` of descriptions
+// (with the terminator when the image was written).
+void print_summary(const EpgStores& stores, const ComposedImage& image, std::int32_t description_bytes,
+                   Console& console);
+
 }  // namespace korvan

@@ -1,0 +1,26 @@
+// korvan-inspect's validator and listing on arbitrary bytes: no read outside
+// the image, whatever it holds, and a listing of everything it accepts.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "channels/channel_table.h"
+#include "common/console.h"
+#include "fuzz_check.h"
+#include "inspect/image_listing.h"
+#include "inspect/image_validator.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace korvan;
+  const std::span<const std::uint8_t> bytes(data, size);
+  const inspect::ImageCheck check = inspect::check_image(bytes);
+  CaptureConsole console;
+  if (check.violation) {
+    fuzz::require(check.violation->offset <= size, "a fault is named beyond the end of the image");
+    inspect::print_byte_context(bytes, check.violation->offset, console);
+  } else {
+    inspect::print_listing(check.contents, ChannelTable(), console);
+  }
+  return 0;
+}
