@@ -104,6 +104,7 @@ ComposedImage Conversion::compose_and_report(const std::string& stopped_guide) {
   const bool written = stores_.event_count > 0;
   print_summary(stores_, image, image.description_size + (written ? kDescriptionTerminatorSize : 0), console_);
   report_left_out(stopped_guide);
+  if (!written) report_no_event();
   return image;
 }
 
