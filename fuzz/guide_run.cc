@@ -59,10 +59,15 @@ GuideRun run_guides(const GuideInput& input, Algorithms algorithms) {
 void require_valid_image(const std::vector<std::uint8_t>& image) {
   if (image.empty()) return;
   const inspect::ImageCheck check = inspect::check_image(image);
-  if (check.violation) {
-    std::fprintf(stderr, "image fault at offset %llu: %s\n", static_cast<unsigned long long>(check.violation->offset),
-                 check.violation->text.c_str());
-    property_broken("the conversion wrote an image the validator refuses");
+  if (check.fault) {
+    std::fprintf(stderr, "fault at offset %llu: %s\n", static_cast<unsigned long long>(check.fault->offset),
+                 check.fault->text.c_str());
+    property_broken("the conversion wrote an image with a structural fault");
+  }
+  if (!check.oddities.empty()) {
+    std::fprintf(stderr, "oddity at offset %llu: %s\n",
+                 static_cast<unsigned long long>(check.oddities.front().offset), check.oddities.front().text.c_str());
+    property_broken("the conversion wrote an image with a content oddity");
   }
 }
 

@@ -16,9 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> bytes(data, size);
   const inspect::ImageCheck check = inspect::check_image(bytes);
   CaptureConsole console;
-  if (check.violation) {
-    fuzz::require(check.violation->offset <= size, "a fault is named beyond the end of the image");
-    inspect::print_byte_context(bytes, check.violation->offset, console);
+  for (const inspect::Finding& oddity : check.oddities) {
+    fuzz::require(oddity.offset < size, "an oddity is named beyond the end of the image");
+  }
+  if (check.fault) {
+    fuzz::require(check.fault->offset <= size, "a fault is named beyond the end of the image");
+    inspect::print_byte_context(bytes, check.fault->offset, console);
   } else {
     inspect::print_listing(check.contents, ChannelTable(), console);
   }
