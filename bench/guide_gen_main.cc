@@ -9,12 +9,13 @@
 #include "channels/channel_table.h"
 #include "common/clock.h"
 #include "guide_generator.h"
+#include "xmltv_listing.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: korvan-guide-gen -o FILE [options]\n"
-    "  --format movieguide|tvgenial  guide format (default movieguide)\n"
+    "  --format movieguide|tvgenial|xmltv  guide format (default movieguide)\n"
     "  --seed N                      random seed (default 1)\n"
     "  --start DATE                  first air day, YYYY-MM-DD or DD.MM.[YYYY] (default today)\n"
     "  --days N                      air days from the start on (default 31)\n"
@@ -24,8 +25,12 @@ constexpr const char* kUsage =
     "  --beyond N                    with --fill: N more programmes after that one\n"
     "  --repeat-percent N            chance that a programme repeats an earlier one\n"
     "  --lf                          line feeds only (default: carriage return and line feed)\n"
+    "  --channels N                  xmltv: channels listed (default 60)\n"
     "Prints key=value lines: the programmes and bytes written and the conversion's\n"
-    "predicted events, repeats, title records, index size and refused programme.\n";
+    "predicted events, repeats, title records, index size and refused programme.\n"
+    "An XMLTV listing (UTF-8, times in UTC) has every channel's programmes back to\n"
+    "back over whole days from the start on; only --seed, --start, --days and\n"
+    "--channels apply, and the prediction is not made.\n";
 
 bool read_long(std::string_view text, long* value) {
   long multiplier = 1;
@@ -44,6 +49,22 @@ int fail(const std::string& message) {
   return 2;
 }
 
+int write_xmltv_listing(const korvan::bench::GuideOptions& options, int channels, const std::string& output) {
+  if (options.days < 1 || channels < 1) return fail("--days and --channels must be at least 1");
+  std::FILE* file = std::fopen(output.c_str(), "wb");
+  if (file == nullptr) return fail("cannot create " + output);
+  bool write_failed = false;
+  korvan::bench::XmltvListingOptions listing{options.seed, options.start, options.days, channels};
+  const korvan::bench::XmltvListingStats stats = korvan::bench::generate_xmltv_listing(
+      listing, korvan::ChannelTable(), [&](std::string_view text) {
+        if (std::fwrite(text.data(), 1, text.size(), file) != text.size()) write_failed = true;
+      });
+  if (std::fclose(file) != 0 || write_failed) return fail("cannot write " + output);
+  std::printf("programmes=%ld\nbytes=%ld\nchannels=%ld\nstart=%04d-%02d-%02d\ndays=%d\n", stats.programmes,
+              stats.bytes, stats.channels, options.start.year, options.start.month, options.start.day, options.days);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,6 +72,8 @@ int main(int argc, char** argv) {
   const korvan::CalendarDate today = korvan::SystemClock().local_date();
   options.start = korvan::bench::CivilDate{today.year, today.month, today.day};
   std::string output;
+  bool xmltv = false;
+  long xmltv_channels = 60;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -76,6 +99,8 @@ int main(int argc, char** argv) {
         options.format = korvan::bench::GuideFormat::kMovieguide;
       } else if (value == "tvgenial") {
         options.format = korvan::bench::GuideFormat::kTvgenial;
+      } else if (value == "xmltv") {
+        xmltv = true;
       } else {
         return fail("unknown format " + std::string(value));
       }
@@ -95,6 +120,8 @@ int main(int argc, char** argv) {
       options.bytes = number;
     } else if (argument == "--beyond") {
       options.beyond = number;
+    } else if (argument == "--channels") {
+      xmltv_channels = number;
     } else if (argument == "--repeat-percent") {
       options.repeat_percent = static_cast<int>(number);
     } else {
@@ -102,6 +129,7 @@ int main(int argc, char** argv) {
     }
   }
   if (output.empty()) return fail(std::string("no output file given\n") + kUsage);
+  if (xmltv) return write_xmltv_listing(options, static_cast<int>(xmltv_channels), output);
   if (const std::string problem = korvan::bench::check_guide_options(options); !problem.empty()) {
     return fail(problem);
   }

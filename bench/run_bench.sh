@@ -2,8 +2,10 @@
 # Whole-process figures of the korvan conversion on generated guides:
 # throughput, scaling from one eighth of a capacity-filling guide to all of
 # it, cost against a plain line-by-line read of the same file and against
-# `wc -l` on it, peak resident memory, and (when korvan-receiver is built) the upload's cost against the
-# protocol's own pauses and line time.
+# `wc -l` on it, peak resident memory, the conversion of XMLTV listings
+# against expat's own checker `xmlwf` on the same file with the peak memory
+# of a 100 MB listing, and (when korvan-receiver is built) the upload's cost
+# against the protocol's own pauses and line time.
 #
 # usage: run_bench.sh BUILD_DIR [--runs N] [--check] [--upload-kb N] [--keep DIR]
 #   --runs N       timed runs per figure, the median is reported (default 5)
@@ -12,8 +14,9 @@
 #   --upload-kb N  size of the uploaded image in KiB, about (default 300)
 #   --keep DIR     keep guides, images and console output in DIR
 #
-# Needs bash, coreutils, awk and, for peak memory, GNU time (/usr/bin/time,
-# Debian package "time"). Exit status 1 when a conversion differs from the
+# Needs bash, coreutils, awk, for peak memory GNU time (/usr/bin/time, Debian
+# package "time"), and for the XMLTV figures xmlwf (Debian package "expat").
+# The XMLTV listings are kept in BUILD_DIR/bench-data for the next run. Exit status 1 when a conversion differs from the
 # prediction or a tool fails; missed targets are reported, not failed.
 set -euo pipefail
 export LC_ALL=C
@@ -239,6 +242,68 @@ if [[ "${PEAK[mg-full]}" == n/a ]]; then
 else
   MAX_PEAK=$(printf '%s\n' "${PEAK[@]}" | sort -n | tail -n 1)
   echo "  peak resident memory: $(awk -v p="$MAX_PEAK" 'BEGIN { printf "%.1f", p / 1024 }') MiB (target <= 16): $(verdict "$MAX_PEAK" 16384)"
+fi
+
+# --- XMLTV listings ------------------------------------------------------------
+# A grabber's listing of 60 channels over 14 days with descriptions, and one
+# of about 100 MB (68 days). korvan converts them in a folder of their own,
+# so the capacity-filling image above stays for the upload.
+echo
+XMLTV_DATA="$BUILD/bench-data"
+XMLTV_RUN="$WORK/xmltv-run"
+mkdir -p "$XMLTV_DATA" "$XMLTV_RUN"
+xmltv_listing() {
+  local name=$1 days=$2 file="$XMLTV_DATA/$1.xml"
+  if [[ ! -s "$file" || ! -s "$file.stats" || "$GEN" -nt "$file" ]]; then
+    "$GEN" --format xmltv --start "$TODAY" --seed "$SEED" --days "$days" --channels 60 -o "$file" > "$file.stats"
+  fi
+}
+echo "XMLTV listings (in $XMLTV_DATA; $RUNS runs each, median) ..."
+xmltv_listing xmltv-14d 14
+xmltv_listing xmltv-100mb 68
+XMLWF=$(command -v xmlwf || true)
+declare -A XML_CONVERT XML_CONVERT_CPU XML_CHECK XML_CHECK_CPU XML_PEAK
+cd "$XMLTV_RUN"
+for name in xmltv-14d xmltv-100mb; do
+  file="$XMLTV_DATA/$name.xml"
+  cat "$file" > /dev/null  # warm the page cache
+  read -r XML_CONVERT[$name] XML_CONVERT_CPU[$name] < <(median_times "$WORK/$name.console" "$KORVAN" "$file" COM0)
+  if [[ ! -s filminfo.bin ]]; then
+    echo "run_bench: korvan made no image of $name" >&2
+    STATUS=1
+  fi
+  XML_CHECK[$name]=n/a
+  XML_CHECK_CPU[$name]=n/a
+  if [[ -n "$XMLWF" ]]; then
+    read -r XML_CHECK[$name] XML_CHECK_CPU[$name] < <(median_times "$WORK/$name.xmlwf" "$XMLWF" "$file")
+  fi
+  XML_PEAK[$name]=$(peak_kib "$KORVAN" "$file" COM0)
+done
+cd "$RUN"
+printf '%-12s %7s %10s %8s %8s %8s %8s %8s %9s\n' listing MB programmes "korvan s" "xmlwf s" "x xmlwf" "cpu s" "x xmlwf" "peak MiB"
+for name in xmltv-14d xmltv-100mb; do
+  stats="$XMLTV_DATA/$name.xml.stats"
+  awk -v name="$name" -v bytes="$(sed -n 's/^bytes=//p' "$stats")" -v n="$(sed -n 's/^programmes=//p' "$stats")" \
+      -v t="${XML_CONVERT[$name]}" -v x="${XML_CHECK[$name]}" -v tc="${XML_CONVERT_CPU[$name]}" \
+      -v xc="${XML_CHECK_CPU[$name]}" -v peak="${XML_PEAK[$name]}" 'BEGIN {
+    printf "%-12s %7.1f %10d %8.3f %8s %8s %8.3f %8s %9s\n", name, bytes / 1e6, n, t, x,
+      (x == "n/a" || x <= 0) ? "n/a" : sprintf("%.2f", t / x), tc,
+      (xc == "n/a" || xc <= 0) ? "n/a" : sprintf("%.2f", tc / xc),
+      (peak == "n/a" ? "n/a" : sprintf("%.1f", peak / 1024)) }'
+done
+echo "Targets:"
+for name in xmltv-14d xmltv-100mb; do
+  if [[ -z "$XMLWF" ]]; then
+    echo "  $name / xmlwf: not measured (xmlwf is missing: Debian package \"expat\")"
+  else
+    xml_ratio=$(ratio "${XML_CONVERT[$name]}" "${XML_CHECK[$name]}")
+    echo "  $name conversion / xmlwf = $xml_ratio (target <= 1.5): $(verdict "$xml_ratio" 1.5)"
+  fi
+done
+if [[ "${XML_PEAK[xmltv-100mb]}" == n/a ]]; then
+  echo "  peak resident memory on the 100 MB listing: not measured (/usr/bin/time is missing)"
+else
+  echo "  peak resident memory on the 100 MB listing: $(awk -v p="${XML_PEAK[xmltv-100mb]}" 'BEGIN { printf "%.1f", p / 1024 }') MiB (target <= 32): $(verdict "${XML_PEAK[xmltv-100mb]}" 32768)"
 fi
 
 # --- upload -----------------------------------------------------------------

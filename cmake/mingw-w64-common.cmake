@@ -12,9 +12,10 @@ if(NOT CMAKE_CXX_COMPILER)
 endif()
 set(CMAKE_RC_COMPILER ${KORVAN_MINGW_TARGET}-windres)
 
-# Libraries and headers come from the target's tree only (and from a
-# CMAKE_PREFIX_PATH given for it); programs run on the build machine.
-set(CMAKE_FIND_ROOT_PATH /usr/${KORVAN_MINGW_TARGET})
+# Libraries and headers come from the target's tree only, and from the
+# prefixes given as CMAKE_PREFIX_PATH (libraries built for the target, such
+# as those of .ci/windows-libraries); programs run on the build machine.
+set(CMAKE_FIND_ROOT_PATH /usr/${KORVAN_MINGW_TARGET} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

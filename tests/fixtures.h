@@ -1,10 +1,12 @@
 #pragma once
 // The one-programme example that runs through the tests: the Drama
-// "Nachtzug", episode "Teil 1", on ZDF at 20:15 on 15 October 2003, and the
-// 84-byte image it converts into when today is 13 October 2003. Both are
-// files of the source tree (examples/nachtzug.txt with CRLF line ends,
-// tests/fixtures/nachtzug.bin), read by the unit tests, the whole-process
-// tests and the Windows checks alike.
+// "Nachtzug", episode "Teil 1", on ZDF at 20:15 on 15 October 2003, the
+// 84-byte image it converts into when today is 13 October 2003, and that
+// image as the XMLTV listing korvan-inspect writes in Berlin's zone with
+// the channel list row "ZDF: ,28006,1079,1,zdf.de". All are files of the
+// source tree (examples/nachtzug.txt with CRLF line ends,
+// tests/fixtures/nachtzug.bin and nachtzug.xml), read by the unit tests, the
+// whole-process tests and the Windows checks alike.
 
 #include <fstream>
 #include <sstream>
@@ -24,5 +26,6 @@ inline std::string read_source_file(const std::string& relative_path) {
 
 inline const std::string kNachtzugGuide = read_source_file("examples/nachtzug.txt");
 inline const std::string kNachtzugImage = read_source_file("tests/fixtures/nachtzug.bin");
+inline const std::string kNachtzugXmltv = read_source_file("tests/fixtures/nachtzug.xml");
 
 }  // namespace korvan::testing

@@ -3,10 +3,6 @@
 #include <cstdio>
 
 namespace korvan::inspect {
-namespace {
-
-// Modified Julian Date of 1 January 1970.
-constexpr std::int64_t kMjdOfUnixEpoch = 40587;
 
 // Proleptic Gregorian date of a day counted from 1 January 1970, by whole
 // 400-year eras of 146097 days (H. Hinnant's days-to-civil algorithm).
@@ -24,7 +20,16 @@ CalendarDate civil_from_days(std::int64_t days) {
   return date;
 }
 
-}  // namespace
+// The inverse of civil_from_days, by the same eras.
+std::int64_t days_from_civil(const CalendarDate& date) {
+  const std::int64_t year = date.year - (date.month <= 2 ? 1 : 0);
+  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int64_t year_of_era = year - era * 400;
+  const std::int64_t march_month = date.month > 2 ? date.month - 3 : date.month + 9;
+  const std::int64_t day_of_year = (153 * march_month + 2) / 5 + date.day - 1;
+  const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  return era * 146097 + day_of_era - 719468;
+}
 
 CalendarDate date_of_day_number(std::uint16_t day_number) {
   std::int64_t mjd = day_number;

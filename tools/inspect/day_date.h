@@ -11,6 +11,13 @@
 
 namespace korvan::inspect {
 
+// Modified Julian Date of 1 January 1970.
+inline constexpr std::int64_t kMjdOfUnixEpoch = 40587;
+
+// Proleptic Gregorian dates and their days counted from 1 January 1970.
+CalendarDate civil_from_days(std::int64_t days);
+std::int64_t days_from_civil(const CalendarDate& date);
+
 // Day number of 1 January 2001; smaller numbers have wrapped past 65535.
 inline constexpr std::uint16_t kFirstDayNumber = 51910;
 

@@ -35,7 +35,17 @@ TEST(InspectDayDate, ConsecutiveNumbersAreConsecutiveDays) {
       ASSERT_EQ(previous.day, month_days[previous.month - 1]) << day_number;
     }
     previous = date;
+    ASSERT_EQ(days_from_civil(date), day_number + (day_number < kFirstDayNumber ? 65536 : 0) - kMjdOfUnixEpoch)
+        << iso_date(date);
   }
+}
+
+TEST(InspectDayDate, DaysAroundTheEpochAndEras) {
+  for (std::int64_t days : {-719468ll, -146097ll, -1ll, 0ll, 1ll, 11016ll, 146097ll, 2932896ll}) {
+    EXPECT_EQ(days_from_civil(civil_from_days(days)), days);
+  }
+  EXPECT_EQ(iso_date(civil_from_days(-1)), "1969-12-31");
+  EXPECT_EQ(days_from_civil(CalendarDate{2000, 2, 29}), 11016);
 }
 
 }  // namespace

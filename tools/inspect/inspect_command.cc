@@ -1,11 +1,16 @@
 #include "inspect/inspect_command.h"
 
+#include <cstdio>
 #include <optional>
 
 #include "channels/channel_table.h"
+#include "common/input_file.h"
 #include "inspect/image_file.h"
 #include "inspect/image_listing.h"
 #include "inspect/image_validator.h"
+#include "inspect/local_zone.h"
+#include "inspect/sender_xmltv_ids.h"
+#include "inspect/xmltv_writer.h"
 
 namespace korvan::inspect {
 namespace {
@@ -15,11 +20,15 @@ namespace {
 constexpr std::uint64_t kLongestFile = 64ull << 20;
 
 constexpr const char* kUsage =
-    "Aufruf: korvan-inspect [--check | -q] [--strict] [--sender DATEI] ABBILD\n"
+    "Aufruf: korvan-inspect [--check | -q] [--strict] [--sender DATEI] [--xmltv DATEI] ABBILD\n"
     "  Prüft ein EPG-Abbild (filminfo.bin) und listet seinen Inhalt.\n"
     "  --check, -q      nur die Warnungen und die Urteilszeile ausgeben\n"
     "  --strict         Warnungen (ungewöhnliche Werte) gelten als Fehler\n"
-    "  --sender DATEI   Sendernamen aus einer Senderliste im Format von sender.txt\n"
+    "  --sender DATEI   Sendernamen und XMLTV-Kennungen aus einer Senderliste im\n"
+    "                   Format von sender.txt\n"
+    "  --xmltv DATEI    statt der Liste das Abbild als XMLTV-Datei (UTF-8) schreiben;\n"
+    "                   - schreibt auf die Standardausgabe, Warnungen und Urteil\n"
+    "                   dann auf die Standardfehlerausgabe\n"
     "Exit-Status: 0 Abbild in Ordnung (auch mit Warnungen), 1 Fehler im Abbild, 2 Datei nicht lesbar\n";
 
 struct Options {
@@ -27,6 +36,7 @@ struct Options {
   bool strict = false;
   bool help = false;
   std::optional<std::string> sender_file;
+  std::optional<std::string> xmltv_file;  // "-" for standard output
   std::string image_path;
 };
 
@@ -43,6 +53,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
       options.help = true;
     } else if (arg == "--sender" && i + 1 < args.size()) {
       options.sender_file = args[++i];
+    } else if (arg == "--xmltv" && i + 1 < args.size()) {
+      options.xmltv_file = args[++i];
     } else if (arg.starts_with("-") && arg != "-") {
       return std::nullopt;
     } else if (have_image) {
@@ -55,6 +67,36 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
   if (!have_image && !options.help) return std::nullopt;
   return options;
 }
+
+// A channel list's bytes, read in text mode as the channel table reads it.
+std::optional<std::string> read_text_file(const std::string& path) {
+  InputFile file = open_input_file(path, "r");
+  if (!file) return std::nullopt;
+  std::string text;
+  char chunk[4096];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, n);
+  return text;
+}
+
+bool write_file(const std::string& path, std::string_view bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// Sends what would go to standard output to standard error: the verdict
+// while the listing itself goes to standard output.
+class ErrorSideConsole final : public Console {
+ public:
+  explicit ErrorSideConsole(Console& console) : console_(console) {}
+  void out(std::string_view bytes) override { console_.err(bytes); }
+  void err(std::string_view bytes) override { console_.err(bytes); }
+
+ private:
+  Console& console_;
+};
 
 std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -80,16 +122,26 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
     console.out(kUsage);
     return kImageValid;
   }
+  const bool xmltv_to_stdout = options->xmltv_file == "-";
+  ErrorSideConsole error_side(console);
+  Console& verdicts = xmltv_to_stdout ? static_cast<Console&>(error_side) : console;
+
   ChannelTable channels;
-  if (options->sender_file && !channels.load_sender_file(*options->sender_file)) {
-    console.print("%s: nicht lesbar\n", options->sender_file->c_str());
-    return kImageUnreadable;
+  std::vector<std::string> xmltv_ids_by_row;
+  if (options->sender_file) {
+    const std::optional<std::string> sender_text = read_text_file(*options->sender_file);
+    if (!sender_text) {
+      verdicts.print("%s: nicht lesbar\n", options->sender_file->c_str());
+      return kImageUnreadable;
+    }
+    channels.load_sender_text(*sender_text);
+    xmltv_ids_by_row = first_xmltv_ids_by_row(*sender_text);
   }
 
   const std::string& path = options->image_path;
   const ImageFile file = read_image_file(path, kLongestFile);
   if (!file.readable) {
-    console.print("%s: nicht lesbar: %s\n", path.c_str(), file.error.c_str());
+    verdicts.print("%s: nicht lesbar: %s\n", path.c_str(), file.error.c_str());
     return kImageUnreadable;
   }
 
@@ -102,24 +154,40 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
     check = check_image(file.bytes);
   }
   if (check.fault) {
-    print_oddities(path, check.oddities, console);
+    print_oddities(path, check.oddities, verdicts);
     const Finding& fault = *check.fault;
-    console.print("%s: Fehler bei Byte %llu (0x%llX): %s\n", path.c_str(), static_cast<unsigned long long>(fault.offset),
+    verdicts.print("%s: Fehler bei Byte %llu (0x%llX): %s\n", path.c_str(), static_cast<unsigned long long>(fault.offset),
                   static_cast<unsigned long long>(fault.offset), fault.text.c_str());
-    if (!options->verdict_only) print_byte_context(file.bytes, fault.offset, console);
+    if (!options->verdict_only) print_byte_context(file.bytes, fault.offset, verdicts);
     return kImageFault;
   }
 
-  if (!options->verdict_only) print_listing(check.contents, channels, console);
-  print_oddities(path, check.oddities, console);
+  if (options->xmltv_file) {
+    const XmltvListing listing = write_xmltv(check.contents, channels, xmltv_ids_by_row, SystemZone());
+    if (xmltv_to_stdout) {
+      console.out(listing.text);
+    } else if (!write_file(*options->xmltv_file, listing.text)) {
+      verdicts.print("%s: nicht schreibbar\n", options->xmltv_file->c_str());
+      return kImageUnreadable;
+    }
+    console.err("XMLTV: " + plural(listing.channels, "Sender", "Sender") + ", " +
+                plural(listing.programmes, "Sendung", "Sendungen") + "\n");
+    if (listing.untitled_events > 0) {
+      console.err(plural(listing.untitled_events, "Sendetermin", "Sendetermine") +
+                  " ohne Titel ausgelassen: XMLTV verlangt einen Titel\n");
+    }
+  } else if (!options->verdict_only) {
+    print_listing(check.contents, channels, console);
+  }
+  print_oddities(path, check.oddities, verdicts);
   std::string details = plural(file.bytes.size(), "Byte", "Bytes");
   if (!check.oddities.empty()) details += ", " + plural(check.oddities.size(), "Warnung", "Warnungen");
   if (!check.contents.notes.empty()) details += ", " + plural(check.contents.notes.size(), "Hinweis", "Hinweise");
   if (options->strict && !check.oddities.empty()) {
-    console.print("%s: nicht in Ordnung mit --strict (%s)\n", path.c_str(), details.c_str());
+    verdicts.print("%s: nicht in Ordnung mit --strict (%s)\n", path.c_str(), details.c_str());
     return kImageFault;
   }
-  console.print("%s: in Ordnung (%s)\n", path.c_str(), details.c_str());
+  verdicts.print("%s: in Ordnung (%s)\n", path.c_str(), details.c_str());
   return kImageValid;
 }
 
