@@ -1,0 +1,193 @@
+// Whole-process tests of what korvan tells its user besides the texts of
+// its runs: options, port list, device paths, hints on standard error,
+// upload progress on a terminal, reports of what a conversion left out and
+// the encoding of texts on a terminal.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "fixtures.h"
+#include "receiver_process.h"
+#include "run_process.h"
+#include "terminal_process.h"
+
+namespace korvan::testing {
+namespace {
+
+const std::string kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien ins Nox-EPG-Format";
+
+ProcessOptions in(const TempDir& dir, std::vector<std::pair<std::string, std::string>> env = {}) {
+  ProcessOptions options;
+  options.working_dir = dir.path();
+  options.env = std::move(env);
+  options.env.emplace_back("KORVAN_TODAY", "2003-10-13");
+  return options;
+}
+
+TEST(ConsoleProcess, HelpVersionAndUnknownOptions) {
+  TempDir dir;
+  for (const char* help : {"-h", "--help"}) {
+    const ProcessResult r = run_process({korvan_path(), "guide.txt", help}, in(dir));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(r.out.starts_with("korvan - ")) << r.out;
+    for (const char* topic : {"COM0", ".bin", "sender.txt", "KORVAN_COM<n>", "KORVAN_TODAY", "--list-ports",
+                              "0 erledigt, 1 fehlgeschlagen, 2 Aufruf fehlerhaft, 130 abgebrochen"}) {
+      EXPECT_NE(r.out.find(topic), std::string::npos) << topic;
+    }
+    EXPECT_EQ(r.err, "");
+  }
+  for (const char* version : {"-V", "--version"}) {
+    const ProcessResult r = run_process({korvan_path(), version}, in(dir));
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_TRUE(std::regex_match(r.out, std::regex("korvan [0-9]+\\.[0-9]+\\.[0-9]+\n"))) << r.out;
+  }
+  const ProcessResult unknown = run_process({korvan_path(), "guide.txt", "-x", "--help"}, in(dir));
+  EXPECT_EQ(unknown.exit_status, 2);
+  EXPECT_EQ(unknown.out, "");
+  EXPECT_EQ(unknown.err,
+            "korvan: unbekannte Option '-x'\n"
+            "Aufruf: korvan [-q] [Datei1] [Datei2] [COMn | Geraet]\n"
+            "        korvan -h | --help | -V | --version | --list-ports\n");
+  // Behind "--" a name beginning with "-" is a file.
+  dir.write("-x", kNachtzugGuide);
+  const ProcessResult file = run_process({korvan_path(), "--", "-x", "COM0"}, in(dir));
+  EXPECT_EQ(file.exit_status, 0);
+  EXPECT_TRUE(file.out.starts_with(kBanner + "\n  Dateien: -x \n\nheute=")) << file.out;
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+}
+
+TEST(ConsoleProcess, ListPortsNamesTheVariablesInEffect) {
+  TempDir dir;
+  const ProcessResult r =
+      run_process({korvan_path(), "--list-ports"}, in(dir, {{"KORVAN_COM7", "/nirgends/pts/9"}}));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(r.out.starts_with("Serielle Ports:\n")) << r.out;
+  EXPECT_NE(r.out.find("\n  COM7   /nirgends/pts/9  (KORVAN_COM7, nicht vorhanden)\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("KORVAN -"), std::string::npos);
+}
+
+TEST(ConsoleProcess, DevicePathIsThePort) {
+  TempDir dir;
+  dir.write("image.bin", kNachtzugImage);
+  ReceiverProcess receiver({"--save", dir.file("memory.bin")});
+  ASSERT_FALSE(receiver.device().empty());
+  const ProcessResult r = run_process({korvan_path(), "image.bin", receiver.device()}, in(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, kBanner + "\n  Dateien: image.bin \n  Port:    " + receiver.device() +
+                       "\n\nUpload  .\nPruefen .");
+  EXPECT_EQ(receiver.stop(), 0);
+  EXPECT_EQ(dir.read("memory.bin"), kNachtzugImage);
+}
+
+TEST(ConsoleProcess, HintsLeaveStandardOutputAsItWas) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string hint;
+  };
+  const Case cases[] = {
+      {{"mguide.txt", "COMX"}, "Hinweis: 'COMX' beginnt mit COM und gilt daher als Port ohne Nummer"},
+      {{"mguide.txt", "compact.txt"}, "Als Datei: ./compact.txt\n"},
+      {{"mguide.txt", "COM", "2"}, "Hinweis: 'COM 2': meinten Sie COM2?"},
+      {{"mguide.txt", "COM256", "COM0"}, "Hinweis: COM256 gibt es nicht: Ports reichen von COM1 bis COM255.\n"},
+      {{"mguide.txt", "COM-3"}, "Hinweis: COM-3 gibt es nicht: Ports reichen von COM1 bis COM255"},
+      {{"mguide.txt", "COM99999"}, "Hinweis: Die Portnummer in 'COM99999' passt nicht in 16 Bit und wird zu COM-31073"},
+      {{"mguide.txt", "mguide.txt", "dritte.txt", "COM0"}, "Hinweis: Nur zwei Dateien werden gelesen; 'dritte.txt'"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("mguide.txt", kNachtzugGuide);
+    std::vector<std::string> argv = {korvan_path()};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const ProcessResult hinted = run_process(argv, in(dir));
+    argv.insert(argv.begin() + 1, "-q");
+    const ProcessResult quiet = run_process(argv, in(dir));
+    EXPECT_NE(hinted.err.find(c.hint), std::string::npos) << hinted.err;
+    EXPECT_EQ(hinted.out, quiet.out);
+    EXPECT_EQ(quiet.err, "") << quiet.err;
+  }
+
+  // Without a variable COMn opens a ttyS device; the hint names it.
+  TempDir dir;
+  dir.write("mguide.txt", kNachtzugGuide);
+  const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM200"}, in(dir));
+  EXPECT_NE(r.err.find("Hinweis: COM200 ist hier /dev/ttyS199; KORVAN_COM200 nennt ein anderes Geraet"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(r.err.find("\nVorhandene Ports:\n"), std::string::npos) << r.err;
+}
+
+TEST(ConsoleProcess, ProgressOnATerminalAndTheVerdict) {
+  for (const bool shared : {false, true}) {
+    TempDir dir;
+    std::string image = kNachtzugImage;
+    dir.write("image.bin", image);
+    ReceiverProcess receiver({});
+    ASSERT_FALSE(receiver.device().empty());
+    const TerminalResult r =
+        run_on_terminal({korvan_path(), "image.bin", "COM1"}, in(dir, {{"KORVAN_COM1", receiver.device()}}), shared);
+    EXPECT_EQ(r.exit_status, 0);
+    EXPECT_NE(r.terminal.find("Abbild: 84 Bytes, Dauer bei 115200 Baud etwa 0:0"), std::string::npos) << r.terminal;
+    EXPECT_NE(r.terminal.find("\rSchreiben  0 von 84 Bytes  0 %"), std::string::npos) << r.terminal;
+    EXPECT_NE(r.terminal.find("\rPruefen  84 von 84 Bytes  100 %"), std::string::npos) << r.terminal;
+    EXPECT_TRUE(std::regex_search(r.terminal, std::regex("\rUpload geprueft: 84 Bytes in 0:0[0-9] \\([0-9]+,[0-9] kB/s\\)\n$")))
+        << r.terminal;
+    if (shared) {
+      // The progress line stands where the dots would.
+      EXPECT_EQ(r.terminal.find("\nUpload  ."), std::string::npos) << r.terminal;
+    } else {
+      EXPECT_EQ(r.out, kBanner + "\n  Dateien: image.bin \n  Port:    COM1\n\nUpload  .\nPruefen .");
+    }
+  }
+}
+
+TEST(ConsoleProcess, ReportsUnknownChannelsAndTheCapacityStop) {
+  TempDir dir;
+  std::string guide;
+  for (const char* channel : {"Sky Krimi", "Sky Krimi", "Tele 5"}) {
+    guide += std::string("Titel: A\nEpisode: L\xE4nge: 1:00\n") + channel + ": 20.10./20:15\nDarsteller: x\nD\n";
+  }
+  dir.write("mguide.txt", guide);
+  const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, in(dir));
+  EXPECT_EQ(r.exit_status, 1);  // no event
+  EXPECT_NE(r.err.find("Sender, die die Sendertabelle nicht kennt: 2 mit 3 Sendungen, die nicht ins Abbild kamen.\n"
+                       "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
+                       "durch die Nummern des Senders ersetzen:\n"
+                       "      2  Sky Krimi: ,SID,TSID,ONID\n"
+                       "      1  Tele 5: ,SID,TSID,ONID\n"),
+            std::string::npos)
+      << r.err;
+
+  // 2000 air times on one day of one service: the eleventh programme
+  // would overflow the day's group, and the reading stops at its
+  // description, line 55.
+  std::string items;
+  for (int k = 0; k < 2000; ++k) items += (k ? " - " : "") + std::string("20.10./20:15");
+  std::string full;
+  for (int i = 0; i < 12; ++i) {
+    full += "Titel: T" + std::to_string(i) + "\nEpisode: L\xE4nge: 1:00\nARD: " + items + "\nDarsteller: x\nD\n";
+  }
+  dir.write("voll.txt", full);
+  const ProcessResult stopped = run_process({korvan_path(), "voll.txt", "COM0"}, in(dir));
+  EXPECT_EQ(stopped.exit_status, 0);
+  EXPECT_NE(stopped.err.find("Das Abbild ist voll: das Lesen endete in 'voll.txt' bei Zeile 55;"), std::string::npos)
+      << stopped.err;
+}
+
+TEST(ConsoleProcess, UmlautsReachATerminalInItsEncoding) {
+  TempDir dir;
+  dir.write("mguide.txt", "Titel: A\nEpisode: X - Genre: Tragikom\xF6" "die - L\xE4nge: 1:00\nZDF: 20.10./20:15\n"
+                          "Darsteller: x\nD\n");
+  const std::vector<std::string> argv = {korvan_path(), "mguide.txt", "COM0"};
+  const TerminalResult utf8 = run_on_terminal(argv, in(dir, {{"LC_ALL", "C.UTF-8"}}), true);
+  EXPECT_NE(utf8.terminal.find("\nNeues Genre: Tragikom\xC3\xB6" "die"), std::string::npos) << utf8.terminal;
+  const ProcessResult piped = run_process(argv, in(dir, {{"LC_ALL", "C.UTF-8"}}));
+  EXPECT_NE(piped.out.find("\nNeues Genre: Tragikom\xF6" "die"), std::string::npos) << piped.out;
+  // A terminal of another character set gets the bytes.
+  const TerminalResult plain = run_on_terminal(argv, in(dir, {{"LC_ALL", "C"}}), true);
+  EXPECT_NE(plain.terminal.find("\nNeues Genre: Tragikom\xF6" "die"), std::string::npos) << plain.terminal;
+}
+
+}  // namespace
+}  // namespace korvan::testing
