@@ -269,12 +269,11 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
     const std::string& name = table_.row(draft_.channel_row).name;
     text = std::string_view(draft_.channel_line).substr(std::min(name.size(), draft_.channel_line.size()));
   } else if (!tvgenial_usual) {
-    // A list of one item, "%hd.%hd./%hd:%hd" of the header date and start,
-    // read below like a Movieguide channel line. Going through the text
-    // keeps one reading and one set of rules for both formats: the same
-    // checks of day, month and time, and the same results for odd values
-    // (a negative start hour keeps its sign, and its hyphen then ends the
-    // list).
+    // A TVgenial air time is the list of one item "%hd.%hd./%hd:%hd" of the
+    // header date and start, read like a Movieguide channel line: one
+    // reading and one set of rules for both formats. With a negative value
+    // the text is what decides (the value keeps its sign, and its hyphen
+    // then ends the list), so such an item goes through the text.
     char* end = put_decimal(tvgenial_item, tvgenial_.header_day);
     *end++ = '.';
     end = put_decimal(end, tvgenial_.header_month);
