@@ -267,11 +267,14 @@ cd "$XMLTV_RUN"
 for name in xmltv-14d xmltv-100mb; do
   file="$XMLTV_DATA/$name.xml"
   cat "$file" > /dev/null  # warm the page cache
-  read -r XML_CONVERT[$name] XML_CONVERT_CPU[$name] < <(median_times "$WORK/$name.console" "$KORVAN" "$file" COM0)
-  if [[ ! -s filminfo.bin ]]; then
-    echo "run_bench: korvan made no image of $name" >&2
+  rm -f filminfo.bin
+  if ! "$KORVAN" "$file" COM0 > "$WORK/$name.console" 2>&1 || [[ ! -s filminfo.bin ]]; then
+    echo "run_bench: korvan made no image of $name; its figures are left out" >&2
     STATUS=1
+    XML_CONVERT[$name]=0 XML_CONVERT_CPU[$name]=0 XML_CHECK[$name]=n/a XML_CHECK_CPU[$name]=n/a XML_PEAK[$name]=n/a
+    continue
   fi
+  read -r XML_CONVERT[$name] XML_CONVERT_CPU[$name] < <(median_times "$WORK/$name.console" "$KORVAN" "$file" COM0)
   XML_CHECK[$name]=n/a
   XML_CHECK_CPU[$name]=n/a
   if [[ -n "$XMLWF" ]]; then
