@@ -252,6 +252,9 @@ echo
 XMLTV_DATA="$BUILD/bench-data"
 XMLTV_RUN="$WORK/xmltv-run"
 mkdir -p "$XMLTV_DATA" "$XMLTV_RUN"
+# korvan reports on standard error what a listing held that it left out;
+# median_times reads its figures from there.
+korvan_quiet() { "$KORVAN" "$@" 2> /dev/null; }
 xmltv_listing() {
   local name=$1 days=$2 file="$XMLTV_DATA/$1.xml"
   if [[ ! -s "$file" || ! -s "$file.stats" || "$GEN" -nt "$file" ]]; then
@@ -274,7 +277,7 @@ for name in xmltv-14d xmltv-100mb; do
     XML_CONVERT[$name]=0 XML_CONVERT_CPU[$name]=0 XML_CHECK[$name]=n/a XML_CHECK_CPU[$name]=n/a XML_PEAK[$name]=n/a
     continue
   fi
-  read -r XML_CONVERT[$name] XML_CONVERT_CPU[$name] < <(median_times "$WORK/$name.console" "$KORVAN" "$file" COM0)
+  read -r XML_CONVERT[$name] XML_CONVERT_CPU[$name] < <(median_times "$WORK/$name.console" korvan_quiet "$file" COM0)
   XML_CHECK[$name]=n/a
   XML_CHECK_CPU[$name]=n/a
   if [[ -n "$XMLWF" ]]; then
