@@ -18,7 +18,6 @@
 extern char** environ;
 
 namespace korvan::testing {
-namespace {
 
 std::vector<std::string> child_environment(const ProcessOptions& options) {
   std::vector<std::string> env;
@@ -33,8 +32,6 @@ std::vector<std::string> child_environment(const ProcessOptions& options) {
   for (const auto& [name, value] : options.env) env.push_back(name + "=" + value);
   return env;
 }
-
-}  // namespace
 
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
   int out_pipe[2], err_pipe[2], in_pipe[2];

@@ -31,6 +31,10 @@ struct ProcessOptions {
   int signal_number = 2;  // SIGINT
 };
 
+// The test's environment with the variables of `options` added or replaced,
+// as "NAME=value" entries.
+std::vector<std::string> child_environment(const ProcessOptions& options);
+
 // argv[0] is the executable's path; it is passed to the child as typed.
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options = {});
 

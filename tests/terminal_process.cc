@@ -11,8 +11,6 @@
 #include <cerrno>
 #include <stdexcept>
 
-extern char** environ;
-
 namespace korvan::testing {
 
 TerminalResult run_on_terminal(const std::vector<std::string>& argv, const ProcessOptions& options,
@@ -37,14 +35,7 @@ TerminalResult run_on_terminal(const std::vector<std::string>& argv, const Proce
   for (int fd : {master, slave, out_pipe[0], out_pipe[1]}) posix_spawn_file_actions_addclose(&actions, fd);
   if (!options.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.working_dir.c_str());
 
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) {
-    std::string entry(*e);
-    bool replaced = false;
-    for (const auto& [name, value] : options.env) replaced = replaced || entry.starts_with(name + "=");
-    if (!replaced) env_strings.push_back(entry);
-  }
-  for (const auto& [name, value] : options.env) env_strings.push_back(name + "=" + value);
+  std::vector<std::string> env_strings = child_environment(options);
   std::vector<char*> env;
   for (auto& e : env_strings) env.push_back(e.data());
   env.push_back(nullptr);
