@@ -99,11 +99,38 @@ std::string_view fold_ascii(std::string_view text, char* out) {
 // field of 254 bytes and ": "); longer names are looked up all the same.
 constexpr size_t kShortName = 256;
 
+// The fields behind the fourth comma of a "sender.txt" line: XMLTV ids,
+// trimmed of blanks and line ends; empty fields name nothing.
+std::vector<std::string> xmltv_ids_of(std::string_view line) {
+  std::vector<std::string> ids;
+  size_t pos = 0;
+  for (int commas = 0; commas < 4; ++commas) {
+    pos = line.find(',', pos);
+    if (pos == std::string_view::npos) return ids;
+    ++pos;
+  }
+  std::string_view rest = line.substr(pos);
+  while (!rest.empty()) {
+    size_t end = rest.find(',');
+    std::string_view field = rest.substr(0, end);
+    while (!field.empty() && (field.front() == ' ' || field.front() == '\r' || field.front() == '\n')) {
+      field.remove_prefix(1);
+    }
+    while (!field.empty() && (field.back() == ' ' || field.back() == '\r' || field.back() == '\n')) {
+      field.remove_suffix(1);
+    }
+    if (!field.empty()) ids.emplace_back(field);
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+  return ids;
+}
+
 }  // namespace
 
 ChannelTable::ChannelTable() {
   for (const auto& r : kBuiltinRows) {
-    rows_.push_back(ChannelEntry{r.name, r.service_id, r.transport_stream_id, r.original_network_id});
+    rows_.push_back(ChannelEntry{r.name, r.service_id, r.transport_stream_id, r.original_network_id, {}});
   }
   rebuild_index();
 }
@@ -138,7 +165,7 @@ void ChannelTable::load_sender_text(std::string_view text) {
     if (comma == std::string_view::npos) break;
     std::uint16_t ids[3] = {0, 0, 0};
     scan_c(line.substr(comma + 1), "%hu,%hu,%hu", ids);
-    rows_.push_back(ChannelEntry{std::string(line.substr(0, comma)), ids[0], ids[1], ids[2]});
+    rows_.push_back(ChannelEntry{std::string(line.substr(0, comma)), ids[0], ids[1], ids[2], xmltv_ids_of(line)});
   }
   rebuild_index();
 }
@@ -173,6 +200,15 @@ int ChannelTable::find_line_key(std::string_view line) const {
     if (line.starts_with(rows_[static_cast<size_t>(r)].name)) return r;
   }
   return -1;
+}
+
+int ChannelTable::find_channel_by_xmltv_id(std::string_view id) const {
+  for (int r = kFirstChannelRow; r < size(); ++r) {
+    for (const std::string& own : rows_[static_cast<size_t>(r)].xmltv_ids) {
+      if (equal_ignoring_ascii_case(own, id)) return r;
+    }
+  }
+  return 0;
 }
 
 int ChannelTable::find_channel_by_name(std::string_view name) const {

@@ -19,6 +19,9 @@ struct ChannelEntry {
   std::uint16_t service_id = 0;
   std::uint16_t transport_stream_id = 0;
   std::uint16_t original_network_id = 0;
+  // XMLTV channel ids that name this row, from the fields of its
+  // "sender.txt" line behind the original network id.
+  std::vector<std::string> xmltv_ids;
 };
 
 inline constexpr int kTitleRow = 0;
@@ -48,6 +51,10 @@ class ChannelTable {
   // The first channel row (5 and up) whose name equals `name` without regard
   // to the case of A-Z; 0 when none does.
   int find_channel_by_name(std::string_view name) const;
+
+  // The first channel row that carries `id` among its XMLTV ids, compared
+  // without regard to the case of A-Z; 0 when none does.
+  int find_channel_by_xmltv_id(std::string_view id) const;
 
   const ChannelEntry& row(int number) const { return rows_[static_cast<size_t>(number)]; }
   // Number of rows in front of the end row.

@@ -1,13 +1,16 @@
 #pragma once
 // Comparisons that ignore the letter case of A-Z only: the port argument,
-// the ".bin" ending and TVgenial channel names. Other bytes, umlauts
-// included, compare exactly.
+// the ".bin" ending, TVgenial channel names and XMLTV ids. Other bytes,
+// umlauts included, compare exactly. And the white space of XML texts.
 
 #include <string_view>
 
 namespace korvan {
 
 inline char fold_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// White space of XML: blank, TAB, CR and LF.
+inline bool is_xml_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 inline bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -4,6 +4,7 @@
 
 namespace korvan {
 
+// Today comes from the same zone as the local times of listings.
 CalendarDate SystemClock::local_date() const {
   // The local date can only change when the second changes, and turning a
   // time into a local date is costly (the time-zone rules), so the date is
@@ -12,13 +13,10 @@ CalendarDate SystemClock::local_date() const {
   thread_local CalendarDate last_date;
   const std::time_t now = std::time(nullptr);
   if (now != last_second) {
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    last_date = CalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    LocalDateTime local;
+    last_date = system_zone().to_local(static_cast<std::int64_t>(now), &local)
+                    ? CalendarDate{local.year, local.month, local.day}
+                    : CalendarDate{};
     last_second = now;
   }
   return last_date;

@@ -1,6 +1,9 @@
 #pragma once
 // The calendar date of the local time zone, behind a seam so that tests can
-// convert at any fixed date.
+// convert at any fixed date, and the zone that turns listing times into
+// local times.
+
+#include "common/local_time.h"
 
 namespace korvan {
 
@@ -14,6 +17,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual CalendarDate local_date() const = 0;
+  // The zone of local_date: listing times become local times in it.
+  virtual const LocalZone& zone() const { return system_zone(); }
 };
 
 // Reads the system clock at every call, and the local time zone whenever
@@ -23,14 +28,17 @@ class SystemClock final : public Clock {
   CalendarDate local_date() const override;
 };
 
+// A fixed date; the zone is the machine's unless a test gives its own.
 class FixedClock final : public Clock {
  public:
-  explicit FixedClock(CalendarDate date) : date_(date) {}
+  explicit FixedClock(CalendarDate date, const LocalZone* zone = nullptr) : date_(date), zone_(zone) {}
   CalendarDate local_date() const override { return date_; }
+  const LocalZone& zone() const override { return zone_ != nullptr ? *zone_ : system_zone(); }
   void set(CalendarDate date) { date_ = date; }
 
  private:
   CalendarDate date_;
+  const LocalZone* zone_;
 };
 
 }  // namespace korvan

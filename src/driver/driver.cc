@@ -152,6 +152,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
       break;
     case ConversionOutcome::no_event:
     case ConversionOutcome::guide_missing:
+    case ConversionOutcome::guide_refused:
     case ConversionOutcome::image_not_written:
       return kExitFailed;
   }

@@ -7,6 +7,9 @@
 
 #include "common/input_file.h"
 #include "guide/air_times.h"
+#include "guide/guide_input.h"
+#include "guide/xmltv_reader.h"
+#include "guide/xmltv_time.h"
 #include "guide/movieguide_lines.h"
 #include "image/byte_layout.h"
 #include "image/event_order.h"
@@ -60,30 +63,60 @@ Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& c
       clock_(clock),
       console_(console),
       algorithms_(algorithms),
-      day_scratch_(new std::uint16_t[kMaxEventsPerProgramme]) {
+      day_scratch_(new std::uint16_t[kMaxEventsPerProgramme]),
+      listing_channels_(table),
+      schedule_(table) {
   draft_.channel_line.reserve(kGuideLinePiece);
 }
 
 ConversionOutcome Conversion::convert_guides(const std::string& first_path, const std::string& second_path,
                                              const ImagePaths& paths) {
   bool begun = false;
+  bool listings_held = false;
   std::string stopped_file;
   for (const std::string* path : {&first_path, &second_path}) {
     if (path->empty()) break;
-    InputFile file = open_input_file_or_report(*path, "r", console_);
+    GuideInput input;
     // A missing second file drops what the first gave: no image at all.
-    if (!file) return ConversionOutcome::guide_missing;
+    if (!open_guide_input(*path, &input)) {
+      console_.print("\n Fehler: Datei '%s' nicht gefunden!\n", path->c_str());
+      return ConversionOutcome::guide_missing;
+    }
     if (!begun) {
       begin();
       if (guide_bytes(first_path) + guide_bytes(second_path) >= kLargeGuideBytes) stores_.prefer_huge_pages();
     }
     begun = true;
-    LineReader reader(file.get());
-    if (!read_guide(reader)) {
+    if (input.packing_failed()) {
+      refuse_file(*path, XmltvError{0, 0, kXmltvBrokenPacking});
+      return ConversionOutcome::guide_refused;
+    }
+    if (input.kind == GuideKind::listing) {
+      if (!read_listing(*input.source, *path)) return ConversionOutcome::guide_refused;
+      listings_held = true;
+      continue;
+    }
+    // The listings read so far take their place before this guide text.
+    if (listings_held) {
+      listings_held = false;
+      if (!commit_listings()) break;
+    }
+    if (input.utf8_text) {
+      console_.note("Hinweis: '" + *path + "' ist in UTF-8 gespeichert und wird nach Windows-1252 umgesetzt.\n");
+    }
+    std::unique_ptr<LineReader> reader = input.file ? std::make_unique<LineReader>(input.file.get())
+                                                    : std::make_unique<LineReader>(*input.source);
+    const bool go_on = read_guide(*reader);
+    if (input.source != nullptr && input.source->failed()) {
+      refuse_file(*path, XmltvError{0, 0, kXmltvBrokenPacking});
+      return ConversionOutcome::guide_refused;
+    }
+    if (!go_on) {
       stopped_file = *path;
       break;
     }
   }
+  if (listings_held) commit_listings();
   const ImageOutcome image = build_image(stores_, paths, console_);
   report_left_out(stopped_file);
   switch (image) {
@@ -114,6 +147,7 @@ void Conversion::report_left_out(const std::string& stopped_file) {
     console_.note("Das Abbild ist voll: das Lesen endete in '" + stopped_file + "' bei Zeile " +
                   std::to_string(capacity_stop_line_) + "; was danach kommt, fehlt im Abbild.\n");
   }
+  report_listings();
 }
 
 void Conversion::report_no_event() {
@@ -146,7 +180,13 @@ void Conversion::begin() {
   unknown_channels_.clear();
   capacity_stop_line_ = 0;
   clues_ = NoEventClues{};
+  schedule_.clear();
+  unreadable_times_ = 0;
+  empty_titles_ = 0;
+  listings_read_as_utc_.clear();
   std::uint16_t day_number = compute_today(clock_, &today_);
+  const CalendarDate today = clock_.local_date();
+  today_date_ = modified_julian_date(today.year, today.month, today.day);
   console_.print("\nheute=%4hX", static_cast<unsigned short>(day_number));
   for (int row = kFirstChannelRow; row < table_.size(); ++row) {
     if (table_.row(row).original_network_id != kEndMarkerNetwork) continue;
@@ -258,6 +298,22 @@ std::int32_t Conversion::exact_index_size() {
 }
 
 std::int32_t Conversion::collect_events(std::int32_t title_offset) {
+  if (listing_ != nullptr) {
+    // A listing programme has one air time, its local start.
+    if (stores_.event_count >= MAX_EVENTS) return -1;
+    const ChannelEntry& channel = table_.row(listing_->channel_row);
+    EventEntry& e = stores_.events[stores_.event_count];
+    e = EventEntry{};
+    e.service_id = channel.service_id;
+    e.transport_stream_id = channel.transport_stream_id;
+    e.original_network_id = channel.original_network_id;
+    e.day_number = static_cast<std::uint16_t>(listing_->day);
+    e.hour = listing_->hour;
+    e.minute = listing_->minute;
+    e.av_flags = listing_->av_flags;
+    e.title_offset = title_offset;
+    return 1;
+  }
   std::string_view text;
   char tvgenial_item[64];
   // Without a negative value the TVgenial item's text has no hyphen and
@@ -374,6 +430,148 @@ int Conversion::commit_programme() {
     stores_.description_pool_length += length;
   }
   return 1;
+}
+
+class Conversion::ListingCollector final : public XmltvHandler {
+ public:
+  explicit ListingCollector(Conversion& conversion) : conversion_(conversion) {}
+  void channel(const XmltvChannel& channel) override { conversion_.listing_channels_.define(channel); }
+  void programme(const XmltvProgramme& programme) override { conversion_.take_listing_programme(programme); }
+
+ private:
+  Conversion& conversion_;
+};
+
+void Conversion::refuse_file(const std::string& path, const XmltvError& error) {
+  console_.print("\n Fehler: XMLTV-Datei '%s', Zeile %lu, Spalte %lu: %.*s\n", path.c_str(), error.line, error.column,
+                 static_cast<int>(error.reason.size()), error.reason.data());
+}
+
+bool Conversion::read_listing(ByteSource& input, const std::string& path) {
+  listing_without_zone_ = false;
+  ListingCollector collector(*this);
+  XmltvError error;
+  if (!read_xmltv(input, collector, &error)) {
+    refuse_file(path, error);
+    return false;
+  }
+  if (listing_without_zone_) listings_read_as_utc_.push_back(path);
+  return true;
+}
+
+void Conversion::take_listing_programme(const XmltvProgramme& programme) {
+  const int row = listing_channels_.row_of(programme.channel);
+  if (row == 0) {
+    unknown_channels_.add_programme(listing_channels_.report_name(programme.channel), programme.channel);
+    return;
+  }
+  ListingProgramme mapped;
+  bool without_zone = false;
+  switch (map_listing_programme(programme, row, clock_.zone(), today_date_, &mapped, &without_zone)) {
+    case ListingVerdict::taken:
+      schedule_.add(std::move(mapped));
+      break;
+    case ListingVerdict::unreadable_time:
+      ++unreadable_times_;
+      return;
+    case ListingVerdict::empty_title:
+      ++empty_titles_;
+      break;
+    case ListingVerdict::before_today:
+      break;
+  }
+  if (without_zone) listing_without_zone_ = true;
+}
+
+void Conversion::mark_day(DayMark* mark) const {
+  mark->event_count = stores_.event_count;
+  mark->title_pool_length = stores_.title_pool_length;
+  mark->description_pool_length = stores_.description_pool_length;
+  mark->repeat_count = stores_.repeat_count;
+  // The reference measuring sorts the stored events in place.
+  if (algorithms_ == Algorithms::reference) {
+    mark->events.assign(stores_.events, stores_.events + stores_.event_count);
+  }
+}
+
+void Conversion::return_to(const DayMark& mark) {
+  if (algorithms_ == Algorithms::reference) std::copy(mark.events.begin(), mark.events.end(), stores_.events);
+  stores_.event_count = mark.event_count;
+  stores_.title_pool_length = mark.title_pool_length;
+  stores_.description_pool_length = mark.description_pool_length;
+  stores_.repeat_count = mark.repeat_count;
+  // The indexes are built anew from what the stores hold.
+  repeats_ = RepeatIndex();
+  for (std::int32_t offset = 0; offset < stores_.title_pool_length;) {
+    const TitleKey key = title_record_key(stores_.title_pool + offset);
+    repeats_.insert(key, offset);
+    offset += title_record_length(key);
+  }
+  groups_ = GroupSizes();
+  groups_.add(stores_.events, stores_.event_count);
+}
+
+bool Conversion::commit_listings() {
+  std::vector<ListingProgramme>& programmes = schedule_.commit_order();
+  bool go_on = true;
+  DayMark mark;
+  std::int32_t day = 0;
+  std::int32_t last_whole_day = 0;
+  for (std::size_t i = 0; i < programmes.size(); ++i) {
+    const ListingProgramme& p = programmes[i];
+    if (i == 0 || p.day != day) {
+      if (i != 0) last_whole_day = day;
+      day = p.day;
+      mark_day(&mark);
+    }
+    ProgrammeState& state = draft_.programme;
+    state.duration_hours = p.duration_hours;
+    state.duration_minutes = p.duration_minutes;
+    state.genre = p.genre;
+    state.av_flags = p.av_flags;
+    state.title = p.title;
+    state.subtitle = p.subtitle;
+    state.description = p.description;
+    draft_.channel_row = p.channel_row;
+    listing_ = &p;
+    const int committed = commit_programme();
+    listing_ = nullptr;
+    if (committed != 0) continue;
+    go_on = false;
+    const CivilDate stop_day = civil_from_days(day - 40587);
+    if (p.day != programmes[0].day) {
+      return_to(mark);
+      const CivilDate held = civil_from_days(last_whole_day - 40587);
+      char text[160];
+      std::snprintf(text, sizeof text,
+                    "\nDas Abbild ist voll: es enth\xE4lt die Sendungen bis einschlie\xDFlich %02d.%02d.%04lld.\n",
+                    held.day, held.month, static_cast<long long>(held.year));
+      console_.note(text);
+    } else {
+      char text[160];
+      std::snprintf(text, sizeof text, "\nDas Abbild ist voll: es enth\xE4lt vom %02d.%02d.%04lld nur einen Teil.\n",
+                    stop_day.day, stop_day.month, static_cast<long long>(stop_day.year));
+      console_.note(text);
+    }
+    break;
+  }
+  schedule_.clear();
+  return go_on;
+}
+
+void Conversion::report_listings() {
+  std::string report;
+  char text[200];
+  if (unreadable_times_ > 0 || empty_titles_ > 0) {
+    std::snprintf(text, sizeof text,
+                  "XMLTV: %ld Sendungen mit unlesbarer Zeit und %ld ohne Titel ausgelassen.\n", unreadable_times_,
+                  empty_titles_);
+    report += text;
+  }
+  for (const std::string& path : listings_read_as_utc_) {
+    report += "XMLTV: '" + path + "' nennt keine Zeitzone; die Zeiten wurden als UTC gelesen.\n";
+  }
+  if (!report.empty()) console_.note(report);
 }
 
 }  // namespace korvan

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "channels/channel_table.h"
 #include "common/clock.h"
@@ -14,6 +15,8 @@
 #include "guide/calendar.h"
 #include "image/group_sizes.h"
 #include "guide/line_reader.h"
+#include "guide/listing_programme.h"
+#include "guide/listing_schedule.h"
 #include "guide/programme_state.h"
 #include "guide/repeat_index.h"
 #include "guide/tvgenial_lines.h"
@@ -35,6 +38,7 @@ enum class ConversionOutcome {
   image_written,
   no_event,           // no image made; an old one stays (reasons on standard error)
   guide_missing,      // a guide file could not be opened (reported); nothing written
+  guide_refused,      // a listing or packed file is broken (reported); nothing written
   image_not_written,  // the image file could not be written (reported)
 };
 
@@ -54,6 +58,17 @@ class Conversion {
   void begin();
   // Reads one guide; false when the image's capacity stopped the reading.
   bool read_guide(LineReader& reader);
+  // Reads one XMLTV listing and holds its programmes for commit_listings.
+  // False when the listing is refused: the message with `path` is printed
+  // and the conversion must end without an image.
+  bool read_listing(ByteSource& input, const std::string& path);
+  // Commits the programmes of the listings read so far in the order of
+  // their start instants; false when the image's capacity stopped it.
+  // A stop on a day after the first returns to the start of that day, so
+  // that the image holds whole days.
+  bool commit_listings();
+  // What the listings left out, for standard error after the summary.
+  void report_listings();
   // Builds the image in the stores, without files and summary.
   ComposedImage compose() { return compose_image(stores_); }
   // Builds the image in the stores and prints what convert_guides prints
@@ -84,6 +99,21 @@ class Conversion {
   // (not yet counted); returns how many, or -1 if the list would overflow.
   std::int32_t collect_events(std::int32_t title_offset);
 
+  // The stores' state at the start of a listing day, to return to.
+  struct DayMark {
+    std::int32_t event_count = 0;
+    std::int32_t title_pool_length = 0;
+    std::int32_t description_pool_length = 0;
+    std::int32_t repeat_count = 0;
+    std::vector<EventEntry> events;  // only where the commit may reorder them
+  };
+  void mark_day(DayMark* mark) const;
+  void return_to(const DayMark& mark);
+  class ListingCollector;
+  // Prints the refusal of a listing or packed file.
+  void refuse_file(const std::string& path, const XmltvError& error);
+  void take_listing_programme(const XmltvProgramme& programme);
+
   const ChannelTable& table_;
   const Clock& clock_;
   Console& console_;
@@ -111,6 +141,17 @@ class Conversion {
 
   LineReader* current_ = nullptr;
   bool tvgenial_mode_ = false;
+
+  // XMLTV listings of the run.
+  std::int64_t today_date_ = 0;  // Modified Julian Date of Today
+  ListingChannels listing_channels_;
+  ListingSchedule schedule_;
+  const ListingProgramme* listing_ = nullptr;  // the programme being committed
+  bool listing_without_zone_ = false;
+  long unreadable_times_ = 0;
+  long empty_titles_ = 0;
+  std::vector<std::string> listings_read_as_utc_;
+  std::string listing_report_;
 };
 
 }  // namespace korvan

@@ -11,6 +11,10 @@ LineReader::LineReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {
   begin_ = end_ = buffer_.data();
 }
 
+LineReader::LineReader(ByteSource& source) : source_(&source), buffer_(kBufferSize) {
+  begin_ = end_ = buffer_.data();
+}
+
 LineReader::LineReader(std::string_view text) : memory_(text), at_eof_(true) {
   begin_ = text.data();
   end_ = text.data() + text.size();
@@ -20,7 +24,9 @@ bool LineReader::fill() {
   if (at_eof_) return false;
   std::size_t kept = static_cast<std::size_t>(end_ - begin_);
   std::memmove(buffer_.data(), begin_, kept);
-  std::size_t got = std::fread(buffer_.data() + kept, 1, buffer_.size() - kept, file_);
+  const std::size_t room = buffer_.size() - kept;
+  std::size_t got = source_ != nullptr ? source_->read(buffer_.data() + kept, room)
+                                       : std::fread(buffer_.data() + kept, 1, room, file_);
   if (got == 0) at_eof_ = true;
   begin_ = buffer_.data();
   end_ = begin_ + kept + got;

@@ -45,4 +45,14 @@ void encode_description_record(std::string_view text, std::int32_t title_offset,
   std::memset(out + 5 + text.size(), 0, static_cast<size_t>(length) - 5 - text.size());
 }
 
+TitleKey title_record_key(const std::uint8_t* record) {
+  TitleKey key;
+  key.genre = record[0] & 0x7F;
+  key.duration_hours = record[1];
+  key.duration_minutes = record[2];
+  key.title = reinterpret_cast<const char*>(record + 3);
+  if (record[0] & 0x80) key.subtitle = reinterpret_cast<const char*>(record + 3 + key.title.size() + 1);
+  return key;
+}
+
 }  // namespace korvan

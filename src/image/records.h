@@ -20,6 +20,8 @@ struct TitleKey {
 int title_record_length(const TitleKey& key);
 // Writes the record at `out` (room for title_record_length bytes).
 void encode_title_record(const TitleKey& key, std::uint8_t* out);
+// The key that the record at `record` holds (its texts point into it).
+TitleKey title_record_key(const std::uint8_t* record);
 // Whether the record at `record` holds exactly `key`.
 bool title_record_matches(const std::uint8_t* record, const TitleKey& key);
 

@@ -1,0 +1,114 @@
+#include "guide/guide_input.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/ascii.h"
+#include "guide/text_to_windows1252.h"
+
+namespace korvan {
+namespace {
+
+// White space before the first '<' of a listing is looked at this far.
+constexpr std::size_t kListingLookahead = 4096;
+
+bool looks_like_listing(std::string_view head) {
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return true;
+  if (head.starts_with(kUtf8ByteOrderMark)) head.remove_prefix(kUtf8ByteOrderMark.size());
+  while (!head.empty() && is_xml_blank(head.front())) head.remove_prefix(1);
+  return !head.empty() && head.front() == '<';
+}
+
+class FileSource final : public ByteSource {
+ public:
+  explicit FileSource(InputFile file) : file_(std::move(file)) {}
+  std::size_t read(char* out, std::size_t size) override { return std::fread(out, 1, size, file_.get()); }
+  bool failed() const override { return std::ferror(file_.get()) != 0; }
+
+ private:
+  InputFile file_;
+};
+
+// Whether the whole text is UTF-8; stops at the first byte that is not.
+bool text_is_utf8(ByteSource& source) {
+  Utf8Detector detector;
+  char chunk[64 * 1024];
+  std::size_t n;
+  while ((n = source.read(chunk, sizeof chunk)) > 0) {
+    detector.feed(std::string_view(chunk, n));
+    if (detector.has_byte_order_mark()) return true;
+    if (detector.decided_not_utf8()) return false;
+  }
+  return detector.is_utf8();
+}
+
+}  // namespace
+
+Utf8TextSource::Utf8TextSource(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
+
+std::size_t Utf8TextSource::read(char* out, std::size_t size) {
+  while (pending_used_ == pending_.size()) {
+    if (ended_) return 0;
+    pending_.clear();
+    pending_used_ = 0;
+    char chunk[16 * 1024];
+    std::size_t n = inner_->read(chunk, sizeof chunk);
+    std::string_view bytes(chunk, n);
+    // The byte order mark is no character of the text.
+    if (!started_ && bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());
+    started_ = true;
+    if (n == 0) {
+      converter_.finish(pending_);
+      ended_ = true;
+    } else {
+      converter_.convert(bytes, pending_);
+    }
+  }
+  std::size_t count = std::min(size, pending_.size() - pending_used_);
+  std::memcpy(out, pending_.data() + pending_used_, count);
+  pending_used_ += count;
+  return count;
+}
+
+bool open_guide_input(const std::string& path, GuideInput* input) {
+  std::unique_ptr<PackedInput> packed = PackedInput::open(path);
+  if (!packed) return false;
+  if (looks_like_listing(packed->peek(kListingLookahead))) {
+    input->kind = GuideKind::listing;
+    input->packed = std::move(packed);
+    input->source = input->packed.get();
+    return true;
+  }
+  input->kind = GuideKind::text;
+  const bool is_packed = packed->packing() != Packing::none;
+  input->utf8_text = text_is_utf8(*packed);
+  if (packed->failed()) {
+    input->packed = std::move(packed);  // the caller refuses the file
+    return true;
+  }
+  if (is_packed) {
+    packed = PackedInput::open(path);
+    if (!packed) return false;
+    if (input->utf8_text) {
+      input->converted = std::make_unique<Utf8TextSource>(std::move(packed));
+      input->source = input->converted.get();
+    } else {
+      input->packed = std::move(packed);
+      input->source = input->packed.get();
+    }
+    return true;
+  }
+  // Plain guide text is read in text mode, as it always was.
+  packed.reset();
+  InputFile file = open_input_file(path, "r");
+  if (!file) return false;
+  if (input->utf8_text) {
+    input->converted = std::make_unique<Utf8TextSource>(std::make_unique<FileSource>(std::move(file)));
+    input->source = input->converted.get();
+  } else {
+    input->file = std::move(file);
+  }
+  return true;
+}
+
+}  // namespace korvan

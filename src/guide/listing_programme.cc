@@ -1,0 +1,117 @@
+#include "guide/listing_programme.h"
+
+#include "common/ascii.h"
+#include "guide/listing_genre.h"
+#include "guide/programme_state.h"
+#include "guide/text_to_windows1252.h"
+#include "guide/xmltv_time.h"
+
+namespace korvan {
+namespace {
+
+// Durations above 99:59 are stored as 99:59.
+constexpr std::int64_t kLongestMinutes = 99 * 60 + 59;
+
+std::uint8_t bcd(std::int64_t value) { return static_cast<std::uint8_t>(value + (value / 10) * 6); }
+
+std::string_view trim_blanks(std::string_view text) {
+  while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_xml_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Seconds in a length of `units`; 0 for an unknown unit.
+std::int64_t seconds_per_unit(std::string_view units) {
+  if (units == "seconds") return 1;
+  if (units == "minutes") return 60;
+  if (units == "hours") return 3600;
+  return 0;
+}
+
+std::string chosen_text(const LanguageChoice& choice, std::size_t max_bytes) {
+  const std::string* text = choice.chosen();
+  return text == nullptr ? std::string() : listing_text(*text, max_bytes);
+}
+
+}  // namespace
+
+std::int64_t listing_minutes(std::int64_t start, std::string_view stop, std::string_view length,
+                             std::string_view units) {
+  XmltvTime end;
+  if (!stop.empty() && parse_xmltv_time(stop, &end) && end.instant > start) {
+    return (end.instant - start) / 60;
+  }
+  length = trim_blanks(length);
+  const std::int64_t unit = seconds_per_unit(trim_blanks(units));
+  if (length.empty() || length.size() > 12 || unit == 0) return 0;
+  std::int64_t value = 0;
+  for (char c : length) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + (c - '0');
+  }
+  return value * unit / 60;
+}
+
+ListingVerdict map_listing_programme(const XmltvProgramme& in, int channel_row, const LocalZone& zone,
+                                     std::int64_t today, ListingProgramme* out, bool* start_without_zone) {
+  XmltvTime start;
+  LocalDateTime local;
+  if (!parse_xmltv_time(in.start, &start) || !zone.to_local(start.instant, &local)) {
+    return ListingVerdict::unreadable_time;
+  }
+  *start_without_zone = !start.has_zone;
+  std::string title = chosen_text(in.title, kMaxTitleLength);
+  if (title.empty()) return ListingVerdict::empty_title;
+  const std::int64_t day = modified_julian_date(local.year, local.month, local.day);
+  if (day < today) return ListingVerdict::before_today;
+
+  out->instant = start.instant;
+  out->day = static_cast<std::int32_t>(day);
+  out->hour = static_cast<std::uint8_t>(local.hour);
+  out->minute = static_cast<std::uint8_t>(local.minute);
+  out->channel_row = channel_row;
+  std::int64_t minutes = listing_minutes(start.instant, in.stop, in.length, in.length_units);
+  if (minutes > kLongestMinutes) minutes = kLongestMinutes;
+  out->duration_hours = bcd(minutes / 60);
+  out->duration_minutes = bcd(minutes % 60);
+  out->genre = in.genre;
+  out->av_flags = av_flags_of(in.stereo, in.aspect);
+  out->title = std::move(title);
+  out->subtitle = chosen_text(in.sub_title, kMaxTitleLength);
+  out->description = chosen_text(in.desc, kMaxDescriptionLength);
+  return ListingVerdict::taken;
+}
+
+void ListingChannels::define(const XmltvChannel& channel) {
+  Channel& known = channels_[channel.id];
+  if (!known.display_names.empty()) return;  // the first definition counts
+  for (const std::string& name : channel.display_names) known.display_names.push_back(listing_text(name, 255));
+  known.resolved = false;
+}
+
+int ListingChannels::row_of(const std::string& id) {
+  Channel& channel = channels_[id];
+  if (channel.resolved) return channel.row;
+  channel.resolved = true;
+  channel.row = 0;
+  // Rows naming no service are passed over.
+  auto usable = [this](int row) { return row != 0 && table_.row(row).service_id != 0; };
+  int by_id = table_.find_channel_by_xmltv_id(id);
+  if (usable(by_id)) {
+    channel.row = by_id;
+    return by_id;
+  }
+  for (const std::string& name : channel.display_names) {
+    int row = table_.find_channel_by_name(name + ": ");
+    if (usable(row) && (channel.row == 0 || row < channel.row)) channel.row = row;
+  }
+  return channel.row;
+}
+
+std::string ListingChannels::report_name(const std::string& id) const {
+  auto found = channels_.find(id);
+  if (found != channels_.end() && !found->second.display_names.empty()) return found->second.display_names[0];
+  return listing_text(id, 255);
+}
+
+}  // namespace korvan

@@ -1,0 +1,299 @@
+#include "guide/xmltv_reader.h"
+
+#include <expat.h>
+
+#include <cstring>
+
+#include "common/ascii.h"
+#include "guide/listing_genre.h"
+#include "guide/text_to_windows1252.h"
+
+namespace korvan {
+namespace {
+
+constexpr int kReadChunk = 64 * 1024;
+// Characters kept of each text: enough for what the image takes of it.
+constexpr std::size_t kTitleChars = 63;
+constexpr std::size_t kDescriptionChars = 2040;
+constexpr std::size_t kNameChars = 255;
+constexpr std::size_t kValueChars = 64;
+
+// The bytes 0xA4..0xBE where ISO-8859-15 differs from ISO-8859-1.
+struct Latin9Difference {
+  unsigned char byte;
+  char16_t code;
+};
+constexpr Latin9Difference kLatin9Differences[] = {{0xA4, 0x20AC}, {0xA6, 0x0160}, {0xA8, 0x0161},
+                                                   {0xB4, 0x017D}, {0xB8, 0x017E}, {0xBC, 0x0152},
+                                                   {0xBD, 0x0153}, {0xBE, 0x0178}};
+
+// The two single-byte encodings that expat does not know by itself.
+int XMLCALL single_byte_encoding(void*, const XML_Char* name, XML_Encoding* info) {
+  const bool windows1252 = equal_ignoring_ascii_case(name, "windows-1252");
+  const bool latin9 = equal_ignoring_ascii_case(name, "iso-8859-15");
+  if (!windows1252 && !latin9) return XML_STATUS_ERROR;
+  for (int b = 0; b < 256; ++b) info->map[b] = b;
+  if (windows1252) {
+    // A byte that the code page leaves unused is no character.
+    for (int i = 0; i < 32; ++i) info->map[0x80 + i] = kWindows1252High[i] != 0 ? kWindows1252High[i] : -1;
+  } else {
+    for (const Latin9Difference& d : kLatin9Differences) info->map[d.byte] = d.code;
+  }
+  info->data = nullptr;
+  info->convert = nullptr;
+  info->release = nullptr;
+  return XML_STATUS_OK;
+}
+
+std::string_view attribute(const XML_Char** attributes, std::string_view name) {
+  for (int i = 0; attributes[i] != nullptr; i += 2) {
+    if (name == attributes[i]) return attributes[i + 1];
+  }
+  return {};
+}
+
+bool has_attribute(const XML_Char** attributes, std::string_view name) {
+  for (int i = 0; attributes[i] != nullptr; i += 2) {
+    if (name == attributes[i]) return true;
+  }
+  return false;
+}
+
+std::string_view reason_of(XML_Error code, bool at_end) {
+  switch (code) {
+    case XML_ERROR_NO_ELEMENTS:
+    case XML_ERROR_UNCLOSED_TOKEN:
+    case XML_ERROR_PARTIAL_CHAR:
+    case XML_ERROR_UNCLOSED_CDATA_SECTION:
+      if (at_end) return kXmltvTruncated;
+      break;
+    case XML_ERROR_INVALID_TOKEN:
+    case XML_ERROR_BAD_CHAR_REF:
+    case XML_ERROR_INCORRECT_ENCODING:
+      return kXmltvBadCharacter;
+    case XML_ERROR_UNKNOWN_ENCODING:
+      return kXmltvUnknownEncoding;
+    default:
+      break;
+  }
+  if (code == XML_ERROR_PARTIAL_CHAR) return kXmltvBadCharacter;
+  return kXmltvNotWellFormed;
+}
+
+class ListingParser {
+ public:
+  ListingParser(XmltvHandler& handler) : handler_(handler), parser_(XML_ParserCreate(nullptr)) {
+    XML_SetUserData(parser_, this);
+    XML_SetElementHandler(parser_, &ListingParser::on_start, &ListingParser::on_end);
+    XML_SetCharacterDataHandler(parser_, &ListingParser::on_text);
+    XML_SetStartDoctypeDeclHandler(parser_, &ListingParser::on_doctype);
+    XML_SetUnknownEncodingHandler(parser_, &single_byte_encoding, nullptr);
+  }
+  ~ListingParser() { XML_ParserFree(parser_); }
+  ListingParser(const ListingParser&) = delete;
+  ListingParser& operator=(const ListingParser&) = delete;
+
+  bool read(ByteSource& input, XmltvError* error) {
+    if (parser_ == nullptr) {
+      *error = XmltvError{0, 0, kXmltvNotWellFormed};
+      return false;
+    }
+    for (;;) {
+      void* buffer = XML_GetBuffer(parser_, kReadChunk);
+      if (buffer == nullptr) {
+        *error = XmltvError{0, 0, kXmltvNotWellFormed};
+        return false;
+      }
+      const std::size_t n = input.read(static_cast<char*>(buffer), kReadChunk);
+      if (input.failed()) {
+        *error = XmltvError{0, 0, kXmltvBrokenPacking};
+        return false;
+      }
+      const bool at_end = n == 0;
+      if (XML_ParseBuffer(parser_, static_cast<int>(n), at_end) != XML_STATUS_OK) {
+        if (refusal_.reason.empty()) {
+          refusal_ = XmltvError{XML_GetCurrentLineNumber(parser_), XML_GetCurrentColumnNumber(parser_) + 1,
+                                reason_of(XML_GetErrorCode(parser_), at_end)};
+        }
+        *error = refusal_;
+        return false;
+      }
+      if (at_end) return true;
+    }
+  }
+
+ private:
+  enum class Field { none, display_name, title, sub_title, desc, category, length, stereo, aspect };
+  enum class Section { none, channel, programme };
+  enum class Group { none, audio, video };
+
+  void refuse(std::string_view reason) {
+    if (refusal_.reason.empty()) {
+      refusal_ = XmltvError{XML_GetCurrentLineNumber(parser_), XML_GetCurrentColumnNumber(parser_) + 1, reason};
+    }
+    XML_StopParser(parser_, XML_FALSE);
+  }
+
+  void begin_field(Field field, std::size_t max_chars, const XML_Char** attributes) {
+    field_ = field;
+    field_depth_ = depth_ - 1;  // the depth at which the element started
+    field_chars_ = max_chars;
+    text_.clear();
+    lang_ = attribute(attributes, "lang");
+    lang_given_ = has_attribute(attributes, "lang");
+  }
+
+  void start(const XML_Char* name_text, const XML_Char** attributes) {
+    const std::string_view name = name_text;
+    const int depth = depth_++;
+    if (depth == 0) {
+      if (name != "tv") refuse(kXmltvWrongRoot);
+      return;
+    }
+    if (field_ != Field::none) return;  // all text inside a field belongs to it
+    if (depth == 1) {
+      if (name == "channel") {
+        section_ = Section::channel;
+        channel_.id = attribute(attributes, "id");
+        channel_.display_names.clear();
+      } else if (name == "programme") {
+        section_ = Section::programme;
+        programme_ = XmltvProgramme{};
+        programme_.channel = attribute(attributes, "channel");
+        programme_.start = attribute(attributes, "start");
+        programme_.stop = attribute(attributes, "stop");
+      }
+      return;
+    }
+    if (depth == 2 && section_ == Section::channel) {
+      if (name == "display-name") begin_field(Field::display_name, kNameChars, attributes);
+      return;
+    }
+    if (depth == 2 && section_ == Section::programme) {
+      group_ = Group::none;
+      if (name == "title") {
+        begin_field(Field::title, kTitleChars, attributes);
+      } else if (name == "sub-title") {
+        begin_field(Field::sub_title, kTitleChars, attributes);
+      } else if (name == "desc") {
+        begin_field(Field::desc, kDescriptionChars, attributes);
+      } else if (name == "category") {
+        begin_field(Field::category, kNameChars, attributes);
+      } else if (name == "length") {
+        begin_field(Field::length, kValueChars, attributes);
+        programme_.length_units = attribute(attributes, "units");
+      } else if (name == "audio") {
+        group_ = Group::audio;
+      } else if (name == "video") {
+        group_ = Group::video;
+      }
+      return;
+    }
+    if (depth == 3 && group_ == Group::audio && name == "stereo") {
+      begin_field(Field::stereo, kValueChars, attributes);
+    } else if (depth == 3 && group_ == Group::video && name == "aspect") {
+      begin_field(Field::aspect, kValueChars, attributes);
+    }
+  }
+
+  void end() {
+    const int depth = --depth_;
+    if (field_ != Field::none && depth == field_depth_) {
+      end_field();
+      field_ = Field::none;
+    }
+    if (depth == 2) {
+      group_ = Group::none;
+    } else if (depth == 1) {
+      if (section_ == Section::channel) handler_.channel(channel_);
+      if (section_ == Section::programme) handler_.programme(programme_);
+      section_ = Section::none;
+    }
+  }
+
+  void end_field() {
+    if (!text_.empty() && text_.back() == ' ') text_.pop_back();
+    switch (field_) {
+      case Field::display_name:
+        channel_.display_names.push_back(text_);
+        break;
+      case Field::title:
+        programme_.title.offer(lang_given_ ? lang_ : std::string_view(), lang_given_, text_);
+        break;
+      case Field::sub_title:
+        programme_.sub_title.offer(lang_given_ ? lang_ : std::string_view(), lang_given_, text_);
+        break;
+      case Field::desc:
+        programme_.desc.offer(lang_given_ ? lang_ : std::string_view(), lang_given_, text_);
+        break;
+      case Field::category:
+        if (programme_.genre == 0) programme_.genre = genre_of_category(listing_text(text_, kNameChars));
+        break;
+      case Field::length:
+        programme_.length = text_;
+        break;
+      case Field::stereo:
+        if (!programme_.stereo) programme_.stereo = text_;
+        break;
+      case Field::aspect:
+        if (!programme_.aspect) programme_.aspect = text_;
+        break;
+      case Field::none:
+        break;
+    }
+  }
+
+  static void XMLCALL on_start(void* self, const XML_Char* name, const XML_Char** attributes) {
+    static_cast<ListingParser*>(self)->start(name, attributes);
+  }
+  static void XMLCALL on_end(void* self, const XML_Char*) { static_cast<ListingParser*>(self)->end(); }
+  static void XMLCALL on_text(void* self, const XML_Char* text, int length) {
+    ListingParser& p = *static_cast<ListingParser*>(self);
+    if (p.field_ != Field::none) {
+      append_collapsed(p.text_, std::string_view(text, static_cast<std::size_t>(length)), p.field_chars_);
+    }
+  }
+  static void XMLCALL on_doctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*,
+                                 int has_internal_subset) {
+    // Declarations inside the document are where entity attacks live; a
+    // listing never needs them. An external DTD is never read.
+    if (has_internal_subset) static_cast<ListingParser*>(self)->refuse(kXmltvInternalSubset);
+  }
+
+  XmltvHandler& handler_;
+  XML_Parser parser_;
+  XmltvError refusal_;
+  int depth_ = 0;
+  Section section_ = Section::none;
+  Group group_ = Group::none;
+  Field field_ = Field::none;
+  int field_depth_ = 0;
+  std::size_t field_chars_ = 0;
+  std::string text_;
+  std::string lang_;
+  bool lang_given_ = false;
+  XmltvChannel channel_;
+  XmltvProgramme programme_;
+};
+
+}  // namespace
+
+void LanguageChoice::offer(std::string_view lang, bool lang_given, const std::string& text) {
+  if (!first_) first_ = text;
+  if (!lang_given && !plain_) plain_ = text;
+  if (!german_ && starts_with_ignoring_ascii_case(lang, "de")) german_ = text;
+}
+
+const std::string* LanguageChoice::chosen() const {
+  if (german_) return &*german_;
+  if (plain_) return &*plain_;
+  if (first_) return &*first_;
+  return nullptr;
+}
+
+bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error) {
+  ListingParser parser(handler);
+  return parser.read(input, error);
+}
+
+}  // namespace korvan

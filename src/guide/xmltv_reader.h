@@ -1,0 +1,80 @@
+#pragma once
+// Reads an XMLTV listing with expat, streaming: every `channel` and every
+// `programme` is handed on as soon as it is complete, with the parts that
+// the conversion uses. Nothing is fetched; a DOCTYPE with an internal
+// subset is refused, as is any encoding other than UTF-8, UTF-16,
+// ISO-8859-1, ISO-8859-15, Windows-1252 and US-ASCII.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "guide/line_reader.h"
+
+namespace korvan {
+
+// Texts are UTF-8 with white-space runs already turned into one blank.
+struct XmltvChannel {
+  std::string id;
+  std::vector<std::string> display_names;
+};
+
+// Of several elements of one kind (title, sub-title, desc): the first whose
+// lang begins with "de" in any case, else the first without lang, else the
+// first.
+class LanguageChoice {
+ public:
+  // In file order; `lang_given` tells an empty lang from none.
+  void offer(std::string_view lang, bool lang_given, const std::string& text);
+  // Null when there was none.
+  const std::string* chosen() const;
+
+ private:
+  std::optional<std::string> german_, plain_, first_;
+};
+
+struct XmltvProgramme {
+  std::string channel;
+  std::string start;
+  std::string stop;
+  LanguageChoice title;
+  LanguageChoice sub_title;
+  LanguageChoice desc;
+  std::uint8_t genre = 0;  // of the first category that names one
+  std::string length;
+  std::string length_units;
+  std::optional<std::string> stereo;  // the first audio/stereo
+  std::optional<std::string> aspect;  // the first video/aspect
+};
+
+class XmltvHandler {
+ public:
+  virtual ~XmltvHandler() = default;
+  virtual void channel(const XmltvChannel& channel) = 0;
+  virtual void programme(const XmltvProgramme& programme) = 0;
+};
+
+// Why a listing was refused, and where (line and column from 1, the column
+// in characters; 0 where no place is known).
+struct XmltvError {
+  unsigned long line = 0;
+  unsigned long column = 0;
+  std::string_view reason;  // German, Windows-1252
+};
+
+// Reads the whole listing; false when it is refused, with `error` set.
+// Everything handed on before a refusal must then be discarded.
+bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error);
+
+// The reasons of refusals.
+inline constexpr std::string_view kXmltvTruncated = "Datei endet mitten im XML";
+inline constexpr std::string_view kXmltvBadCharacter = "Zeichen passt nicht zur Kodierung";
+inline constexpr std::string_view kXmltvNotWellFormed = "kein wohlgeformtes XML";
+inline constexpr std::string_view kXmltvWrongRoot = "Wurzelelement ist nicht tv";
+inline constexpr std::string_view kXmltvInternalSubset = "DOCTYPE mit eigenen Deklarationen wird nicht gelesen";
+inline constexpr std::string_view kXmltvUnknownEncoding = "Kodierung wird nicht unterst\xFCtzt";
+inline constexpr std::string_view kXmltvBrokenPacking = "gepackte Daten sind besch\xE4" "digt";
+
+}  // namespace korvan
