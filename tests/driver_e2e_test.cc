@@ -119,8 +119,15 @@ TEST(KorvanProcess, NoEventKeepsTheOldImage) {
       {"outdated guide", kNachtzugGuide, "Alle Sendezeiten liegen vor dem heutigen Tag (16.10.).\n"},
       {"unknown channel", "Titel: A\nEpisode: L\xE4nge: 1:00\nKIKA: 20.10./20:15\nDarsteller: x\nD\n",
        "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"},
-      {"saved as UTF-8",
-       "Titel: A\nEpisode: - Genre: Kom\xC3\xB6" "die - L\xC3\xA4nge: 1:00\nZDF: 20.10./20:15\nDarsteller: x\nD\n",
+      // UTF-8 throughout is read as UTF-8; one Windows-1252 byte far behind
+      // the first lines makes it a Windows-1252 file that only looks like UTF-8.
+      {"saved as UTF-8 with one stray byte",
+       "Titel: A\nEpisode: - Genre: Kom\xC3\xB6" "die - L\xC3\xA4nge: 1:00\nZDF: 20.10./20:15\nDarsteller: x\nD\n" +
+           [] {
+             std::string filler;
+             for (int i = 0; i < 1000; ++i) filler += "x\n";
+             return filler;
+           }() + "Caf\xE9\n",
        "Die Datei sieht nach UTF-8 aus; erwartet wird der Windows-Zeichensatz (ANSI, Windows-1252).\n"},
       {"empty file", "", "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"},
   };
