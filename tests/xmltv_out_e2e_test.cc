@@ -149,8 +149,7 @@ TEST(XmltvOutProcess, GuideImageAsValidXmltv) {
             std::string::npos);
 }
 
-// Enabled once korvan reads XMLTV listings.
-TEST(XmltvOutProcess, DISABLED_RoundTripGivesTheSameListingThenTheSameBytes) {
+TEST(XmltvOutProcess, RoundTripGivesTheSameListingThenTheSameBytes) {
   TempDir first, second, third;
   for (const TempDir* dir : {&first, &second, &third}) dir->write("sender.txt", kSender);
   first.write("guide.txt", kGuide);
