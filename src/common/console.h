@@ -25,6 +25,14 @@ class Console {
   virtual void out_as_received(std::string_view bytes) { out(bytes); }
   virtual void err_as_received(std::string_view bytes) { err(bytes); }
 
+  // A message on standard output around a file name: the name as received,
+  // the rest as the program's text.
+  void out_with_name(std::string_view before, std::string_view name, std::string_view after) {
+    out(before);
+    out_as_received(name);
+    out(after);
+  }
+
   // Standard error: additions for the user that scripts may ignore (hints,
   // progress, verdicts, warnings, reports); quiet mode drops them.
   void note(std::string_view bytes) {

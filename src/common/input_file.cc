@@ -12,7 +12,7 @@ InputFile open_input_file(const std::string& path, const char* mode) {
 
 InputFile open_input_file_or_report(const std::string& path, const char* mode, Console& console) {
   InputFile file = open_input_file(path, mode);
-  if (!file) console.print("\n Fehler: Datei '%s' nicht gefunden!\n", path.c_str());
+  if (!file) console.out_with_name("\n Fehler: Datei '", path, "' nicht gefunden!\n");
   return file;
 }
 

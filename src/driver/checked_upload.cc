@@ -27,7 +27,7 @@ ReadResult read_image(const std::string& path, std::vector<std::uint8_t>& bytes,
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   if (std::ferror(file.get())) {
-    console.print("\n Fehler: Datei '%s' kann nicht gelesen werden!\n", path.c_str());
+    console.out_with_name("\n Fehler: Datei '", path, "' kann nicht gelesen werden!\n");
     return ReadResult::read_error;
   }
   return ReadResult::read;
@@ -56,7 +56,7 @@ int upload_checked_image(const std::string& path, std::int16_t port_number, cons
     check = inspect::check_image(bytes);
   }
   if (!check.valid()) {
-    console.print("\n Fehler: Datei '%s' ist kein gueltiges EPG-Abbild!\n", path.c_str());
+    console.out_with_name("\n Fehler: Datei '", path, "' ist kein gueltiges EPG-Abbild!\n");
     console.err(finding_line("Fehler", *check.fault));
     return kExitFailed;
   }

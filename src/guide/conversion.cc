@@ -144,7 +144,8 @@ ComposedImage Conversion::compose_and_report(const std::string& stopped_guide) {
 void Conversion::report_left_out(const std::string& stopped_file) {
   console_.note(unknown_channels_.report());
   if (capacity_stop_line_ > 0) {
-    console_.note("Das Abbild ist voll: das Lesen endete in '" + stopped_file + "' bei Zeile " +
+    // Plain ASCII around the file name, which is shown as received.
+    console_.note_as_received("Das Abbild ist voll: das Lesen endete in '" + stopped_file + "' bei Zeile " +
                   std::to_string(capacity_stop_line_) + "; was danach kommt, fehlt im Abbild.\n");
   }
   report_listings();

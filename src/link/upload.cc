@@ -242,7 +242,7 @@ UploadOutcome upload_image_file(const std::string& path, std::int16_t port_numbe
   }
   // The copy in the receiver would be incomplete: nothing is sent.
   if (std::ferror(file.get())) {
-    console.print("\n Fehler: Datei '%s' kann nicht gelesen werden!\n", path.c_str());
+    console.out_with_name("\n Fehler: Datei '", path, "' kann nicht gelesen werden!\n");
     return finish({image.size(), UploadVerdict::port_unavailable, 0}, options);
   }
   return upload_over(*port, image, console, options);
