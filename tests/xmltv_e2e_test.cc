@@ -225,5 +225,31 @@ TEST(Utf8GuideText, MovieguideInUtf8GivesTheImageOfItsWindows1252Twin) {
   }
 }
 
+TEST(Utf8GuideText, SenderFileInUtf8) {
+  TempDir dir;
+  dir.write("sender.txt", "\xC3\x9C" "bersicht: ,28006,1079,1\n");
+  dir.write("mguide.txt", "Titel: Nachtzug\nEpisode: Teil 1 - Genre: Drama - L\xE4nge: 1:45\n"
+                          "Bild- und Tonformate: Stereo, 16:9\n\xDC" "bersicht: 15.10./20:15\nDarsteller: x\nEin Krimi\n");
+  ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, in_berlin(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+  EXPECT_NE(r.err.find("'sender.txt' ist in UTF-8"), std::string::npos) << r.err;
+}
+
+TEST(XmltvProcess, UnmatchedChannelsAreReported) {
+  TempDir dir;
+  dir.write("sender.txt", kZdfSender);
+  std::string listing = nachtzug_listing();
+  listing.insert(listing.find("</tv>"),
+                 "<channel id=\"kika.de\"><display-name>KiKA</display-name></channel>"
+                 "<programme start=\"20031015100000 +0200\" channel=\"kika.de\"><title>Maus</title></programme>"
+                 "<programme start=\"20031015110000 +0200\" channel=\"kika.de\"><title>Elefant</title></programme>");
+  dir.write("tv.xml", listing);
+  ProcessResult r = run_process({korvan_path(), "tv.xml", "COM0"}, in_berlin(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+  EXPECT_NE(r.err.find("KiKA: ,SID,TSID,ONID,kika.de"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace korvan::testing

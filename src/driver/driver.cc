@@ -6,6 +6,7 @@
 #include "driver/help_text.h"
 #include "driver/upload_report.h"
 #include "guide/conversion.h"
+#include "guide/guide_input.h"
 #include "image/image_writer.h"
 #include "driver/checked_upload.h"
 
@@ -103,7 +104,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   const std::string program_dir = program_dir_of(args.empty() ? std::string() : args[0]);
 
   ChannelTable table;
-  table.load_sender_file(program_dir + "sender.txt");
+  load_channel_file(program_dir + "sender.txt", table, console);
 
   const ImagePaths paths{program_dir + "filminfo.bin", program_dir + "hdfbin-1-1E0000.raw"};
   // The first two file arguments as typed, and the paths they name.

@@ -111,4 +111,23 @@ bool open_guide_input(const std::string& path, GuideInput* input) {
   return true;
 }
 
+bool load_channel_file(const std::string& path, ChannelTable& table, Console& console) {
+  InputFile file = open_input_file(path, "r");
+  if (!file) return false;
+  std::string text;
+  char chunk[4096];
+  std::size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, n);
+  Utf8Detector detector;
+  detector.feed(text);
+  if (detector.is_utf8()) {
+    std::string_view utf8 = text;
+    if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
+    text = utf8_to_windows1252(utf8);
+    console.note("Hinweis: '" + path + "' ist in UTF-8 gespeichert und wird nach Windows-1252 umgesetzt.\n");
+  }
+  table.load_sender_text(text);
+  return true;
+}
+
 }  // namespace korvan

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "channels/channel_table.h"
+#include "common/console.h"
 #include "common/input_file.h"
 #include "guide/line_reader.h"
 #include "guide/packed_input.h"
@@ -33,6 +35,11 @@ struct GuideInput {
 
 // False when the file cannot be opened (or is a folder).
 bool open_guide_input(const std::string& path, GuideInput* input);
+
+// Reads "sender.txt" into the table, as ChannelTable::load_sender_file
+// does; a file saved as UTF-8 goes through the Windows-1252 rule first,
+// with a note on standard error. False when it cannot be opened.
+bool load_channel_file(const std::string& path, ChannelTable& table, Console& console);
 
 // Reads Windows-1252 text out of UTF-8 text, a leading byte order mark
 // dropped.
