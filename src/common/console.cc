@@ -44,7 +44,8 @@ void StdConsole::write(Stream stream, std::string_view bytes, bool as_received) 
 void StdConsole::progress_line(std::string_view text) {
   if (!shows_progress()) return;
   // Blanks cover what a longer line before left behind.
-  std::string line = "\r" + std::string(text);
+  std::string line(1, '\r');
+  line.append(text);
   if (text.size() < progress_width_) line.append(progress_width_ - text.size(), ' ');
   write_platform(Stream::err, line, false);
   progress_width_ = std::max<std::size_t>(text.size(), 1);
@@ -52,7 +53,9 @@ void StdConsole::progress_line(std::string_view text) {
 
 void StdConsole::end_progress_line() {
   if (progress_width_ == 0) return;
-  const std::string blank = "\r" + std::string(progress_width_, ' ') + "\r";
+  std::string blank(progress_width_ + 2, ' ');
+  blank.front() = '\r';
+  blank.back() = '\r';
   progress_width_ = 0;
   write_platform(Stream::err, blank, false);
 }
