@@ -1,11 +1,9 @@
 #include "link/upload.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
-#include "common/input_file.h"
 #include "common/interrupt.h"
 #include "image/byte_layout.h"
 #include "link/memory_protocol.h"
@@ -225,26 +223,6 @@ UploadOutcome upload_image(std::span<const std::uint8_t> image, std::int16_t por
                            const PortOpener& open_port, Console& console, const UploadOptions& options) {
   std::unique_ptr<SerialPort> port = open_for_upload(port_number, open_port, console);
   if (!port) return finish({image.size(), UploadVerdict::port_unavailable, 0}, options);
-  return upload_over(*port, image, console, options);
-}
-
-UploadOutcome upload_image_file(const std::string& path, std::int16_t port_number, const PortOpener& open_port,
-                                Console& console, const UploadOptions& options) {
-  std::unique_ptr<SerialPort> port = open_for_upload(port_number, open_port, console);
-  if (!port) return finish({}, options);
-
-  InputFile file = open_input_file_or_report(path, "rb", console);
-  if (!file) return finish({}, options);
-  std::vector<std::uint8_t> image;
-  std::uint8_t chunk[BLOCK_SIZE];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;) {
-    image.insert(image.end(), chunk, chunk + n);
-  }
-  // The copy in the receiver would be incomplete: nothing is sent.
-  if (std::ferror(file.get())) {
-    console.out_with_name("\n Fehler: Datei '", path, "' kann nicht gelesen werden!\n");
-    return finish({image.size(), UploadVerdict::port_unavailable, 0}, options);
-  }
   return upload_over(*port, image, console, options);
 }
 

@@ -71,11 +71,6 @@ struct UploadOptions {
 UploadOutcome upload_image(std::span<const std::uint8_t> image, std::int16_t port_number,
                            const PortOpener& open_port, Console& console, const UploadOptions& options = {});
 
-// Opens the port, then reads the file at `path` into memory and uploads
-// it; a file that is not there is reported while the port is held.
-UploadOutcome upload_image_file(const std::string& path, std::int16_t port_number, const PortOpener& open_port,
-                                Console& console, const UploadOptions& options = {});
-
 // The exit status of a run that ends with this upload: 0, 1, or the status
 // of an interrupted run.
 int upload_exit_status(const UploadOutcome& outcome);

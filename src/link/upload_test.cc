@@ -1,10 +1,6 @@
 #include "link/upload.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "common/interrupt.h"
 #include "image/byte_layout.h"
@@ -407,60 +403,6 @@ TEST(Upload, PortThatCannotBeOpened) {
   EXPECT_EQ(console.err_text, "\nGeraet /dev/ttyS1 nicht vorhanden\n");
   EXPECT_EQ(outcome.verdict, UploadVerdict::port_unavailable);
   EXPECT_EQ(observer.verdicts, std::vector<UploadVerdict>{UploadVerdict::port_unavailable});
-}
-
-// Notes whether the port was still open when a text was shown.
-class PortWatchingConsole final : public Console {
- public:
-  explicit PortWatchingConsole(const ScriptedPort& port) : port_(port) {}
-  void out(std::string_view bytes) override {
-    out_text.append(bytes);
-    port_open_at_last_text = !port_.closed();
-  }
-  void err(std::string_view bytes) override { out(bytes); }
-  std::string out_text;
-  bool port_open_at_last_text = false;
-
- private:
-  const ScriptedPort& port_;
-};
-
-class UploadFile : public ::testing::Test {
- protected:
-  ~UploadFile() override {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
-  }
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("korvan-upload-" + std::to_string(getpid()) + ".bin"))
-                         .string();
-  ScriptedPort port;
-};
-
-TEST_F(UploadFile, SendsTheFileAsRead) {
-  ScriptedReceiver device(port);
-  const auto image = image_of(3 * 8192 + 7);
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-  CaptureConsole console;
-  UploadOptions options;
-  options.stop_requested = [] { return false; };
-  const UploadOutcome outcome =
-      upload_image_file(path, 1, [&](int, std::string*) { return port.lend(); }, console, options);
-  EXPECT_TRUE(outcome.succeeded());
-  EXPECT_EQ(outcome.image_size, image.size());
-  EXPECT_TRUE(device.holds(image));
-}
-
-TEST_F(UploadFile, MissingFileIsReportedBeforeThePortIsReleased) {
-  PortWatchingConsole watching(port);
-  const UploadOutcome outcome =
-      upload_image_file(path, 1, [&](int, std::string*) { return port.lend(); }, watching);
-  EXPECT_EQ(watching.out_text, "\n Fehler: Datei '" + path + "' nicht gefunden!\n");
-  EXPECT_TRUE(watching.port_open_at_last_text);
-  EXPECT_TRUE(port.closed());
-  EXPECT_EQ(port.line(), "");
-  EXPECT_FALSE(outcome.succeeded());
 }
 
 }  // namespace
