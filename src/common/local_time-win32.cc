@@ -9,8 +9,7 @@ namespace {
 constexpr std::int64_t kFiletimeEpochSeconds = 11644473600LL;
 
 // The C runtime reads only a TZ of the simple form with US clock-change
-// rules; the system's own zone, with the rules of each year, comes from
-// the dynamic time-zone information.
+// rules; the system's own zone comes from the system.
 class Win32Zone final : public LocalZone {
  public:
   bool to_local(std::int64_t utc_seconds, LocalDateTime* local) const override {
@@ -21,10 +20,10 @@ class Win32Zone final : public LocalZone {
     file_time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
     SYSTEMTIME utc;
     if (!FileTimeToSystemTime(&file_time, &utc)) return false;
-    DYNAMIC_TIME_ZONE_INFORMATION zone;
-    if (GetDynamicTimeZoneInformation(&zone) == TIME_ZONE_ID_INVALID) return false;
+    // The active zone of the system (null): every Windows since XP and Wine
+    // have this call; its Ex form is missing from older systems and Wine.
     SYSTEMTIME here;
-    if (!SystemTimeToTzSpecificLocalTimeEx(&zone, &utc, &here)) return false;
+    if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &here)) return false;
     *local = LocalDateTime{here.wYear, here.wMonth, here.wDay, here.wHour, here.wMinute};
     return true;
   }
