@@ -82,7 +82,7 @@ class ScriptedReceiver {
       default:
         break;
     }
-    port_.deliver(answer, port_.now() + delay, (kind & 0x40) ? ScriptedPort::BYTE_TIME_US : 0);
+    port_.deliver(answer, port_.now() + delay, (kind & 0x40) ? ScriptedPort::kByteTimeUs : 0);
   }
 
   // The read's command names its start address; the byte at `at` of the

@@ -9,7 +9,7 @@ namespace korvan {
 namespace {
 
 // Genre names in code order; the first entry also means "none".
-constexpr std::string_view kMovieguideGenres[] = {
+constexpr std::string_view MOVIEGUIDE_GENRES[] = {
     " - ",      "Unbekannt", "Actionfilm", "Animationsfilm", "Dokumentarfilm", "Drama",
     "Erotik",   "Familie",   "Fantasy",    "Horrorfilm",     "Kom\xF6" "die",  "Literatur",
     "Musik",    "Science-Fiction", "Tanz", "Thriller",       "Western",
@@ -50,8 +50,8 @@ void handle_episode_line(std::string_view line, ProgrammeDraft& draft, Console& 
     if (start < line.size()) ++start;
     std::string_view genre_text = line.substr(start);
     bool known = false;
-    for (size_t position = 0; position < std::size(kMovieguideGenres); ++position) {
-      if (genre_text.starts_with(kMovieguideGenres[position])) {
+    for (size_t position = 0; position < std::size(MOVIEGUIDE_GENRES); ++position) {
+      if (genre_text.starts_with(MOVIEGUIDE_GENRES[position])) {
         programme.genre = static_cast<std::uint8_t>(position == 0 ? 0 : position - 1);
         known = true;
         break;

@@ -7,13 +7,13 @@
 namespace korvan {
 namespace {
 
-constexpr std::string_view kWeekdayNames[] = {
+constexpr std::string_view WEEKDAY_NAMES[] = {
     "Montag ", "Dienstag ", "Mittwoch ", "Donnerstag ", "Freitag ", "Sonnabend ", "Sonntag ", "Samstag ",
 };
 
 // Searched from "Action" on; the first entries only keep the codes in step
 // with the Movieguide names.
-constexpr std::string_view kTvgenialGenres[] = {
+constexpr std::string_view TVGENIAL_GENRES[] = {
     " - ",     "Unbekannt", "Action", "Zeichentrick", "Dokumentar", "Drama",
     "Erotik",  "Familie",   "Fantasy", "Horror",      "Comedy",     "Literatur",
     "Musikshow", "Science-Fiction", "Tanzfilm", "Thriller", "Western",
@@ -31,7 +31,7 @@ constexpr std::string_view kSubtitleSeparator = ",  ";
 }  // namespace
 
 bool parse_date_header(std::string_view line, TvgenialState& state) {
-  for (std::string_view name : kWeekdayNames) {
+  for (std::string_view name : WEEKDAY_NAMES) {
     if (!line.starts_with(name)) continue;
     std::uint16_t dm[2] = {0, 0};
     if (scan_c(line.substr(name.size()), "%hd.%hd.", dm) != 2) continue;
@@ -102,8 +102,8 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
 void split_tvgenial_description(ProgrammeState& programme) {
   std::string& description = programme.description;
   programme.genre = 0;
-  for (size_t position = kFirstSearchedGenre; position < std::size(kTvgenialGenres); ++position) {
-    if (contains(description, kTvgenialGenres[position])) {
+  for (size_t position = kFirstSearchedGenre; position < std::size(TVGENIAL_GENRES); ++position) {
+    if (contains(description, TVGENIAL_GENRES[position])) {
       programme.genre = static_cast<std::uint8_t>(position - 1);
       break;
     }

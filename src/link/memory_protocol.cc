@@ -32,7 +32,7 @@ void MemoryProtocol::send_command(std::string_view text) {
   for (char c : text) {
     port_.write_byte(static_cast<std::uint8_t>(c));
     elapsed_us_ += kMinByteTimeUs;
-    pause_ms(COMMAND_BYTE_PAUSE_MS);
+    pause_ms(kCommandBytePauseMs);
   }
 }
 
@@ -64,7 +64,7 @@ ReadBack MemoryProtocol::read_block(std::span<std::uint8_t> buffer, std::uint32_
   const std::size_t limit = std::min(count + READ_SLACK, buffer.size());
   std::size_t& total = read_back.received;
   for (;;) {
-    pause_ms(READ_POLL_PAUSE_MS);
+    pause_ms(kReadPollPauseMs);
     const std::size_t taken = port_.take_arrived(buffer.subspan(total, limit - total));
     total += taken;
     if (total >= count) break;

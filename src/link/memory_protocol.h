@@ -21,9 +21,9 @@ inline constexpr std::size_t READ_SLACK = 16;
 // read-back, never reset when data arrives.
 inline constexpr int IDLE_POLL_LIMIT = 160;
 // Pause behind every byte of a command text, so the device keeps up.
-inline constexpr int COMMAND_BYTE_PAUSE_MS = 3;
+inline constexpr int kCommandBytePauseMs = 3;
 // Pause before every read-back poll.
-inline constexpr int READ_POLL_PAUSE_MS = 6;
+inline constexpr int kReadPollPauseMs = 6;
 
 // An answer that has not come this long after its read command gave up is
 // taken as never coming. Measured on the protocol's own lower bound of the

@@ -8,9 +8,9 @@ namespace korvan {
 namespace {
 
 using Micros = ScriptedPort::Micros;
-constexpr Micros BYTE = ScriptedPort::BYTE_TIME_US;
-constexpr Micros COMMAND_BYTE = BYTE + COMMAND_BYTE_PAUSE_MS * 1000;
-const std::string ESCAPES(4, '\x1b');
+constexpr Micros kByte = ScriptedPort::kByteTimeUs;
+constexpr Micros kCommandByte = kByte + kCommandBytePauseMs * 1000;
+const std::string kEscapes(4, '\x1b');
 
 std::vector<std::uint8_t> pattern(std::size_t size) {
   std::vector<std::uint8_t> data(size);
@@ -22,7 +22,7 @@ std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(by
 
 // The device answers every read command `delay` after its CR with `answer`,
 // as one burst or at line speed.
-void answer_reads(ScriptedPort& port, std::string answer, Micros delay = 1000, Micros spacing = BYTE) {
+void answer_reads(ScriptedPort& port, std::string answer, Micros delay = 1000, Micros spacing = kByte) {
   port.on_byte = [&port, answer, delay, spacing](std::uint8_t byte) {
     if (byte == '\r') port.deliver(answer, port.now() + delay, spacing);
   };
@@ -45,7 +45,7 @@ TEST(MemoryProtocol, WriteBlockPutsCommandDataAndEscapesOnTheLine) {
     ScriptedPort port;
     MemoryProtocol link(port);
     EXPECT_EQ(link.write_block(c.data, c.start), c.data.size());
-    EXPECT_EQ(port.line(), c.command + text(c.data) + ESCAPES) << c.command;
+    EXPECT_EQ(port.line(), c.command + text(c.data) + kEscapes) << c.command;
   }
 }
 
@@ -58,13 +58,13 @@ TEST(MemoryProtocol, CommandBytesArePacedDataBytesAreNot) {
   ASSERT_EQ(at.size(), 19u + 100u + 4u);
   // Each byte leaves one byte time after the previous one, plus the pause
   // behind the previous byte when that one belonged to a command.
-  Micros expected = BYTE;
+  Micros expected = kByte;
   for (std::size_t i = 0; i < at.size(); ++i) {
     EXPECT_EQ(at[i], expected) << "byte " << i;
     const bool command_byte = i < 19 || i >= 119;
-    expected += command_byte ? COMMAND_BYTE : BYTE;
+    expected += command_byte ? kCommandByte : kByte;
   }
-  EXPECT_EQ(port.now(), at.back() + COMMAND_BYTE_PAUSE_MS * 1000);
+  EXPECT_EQ(port.now(), at.back() + kCommandBytePauseMs * 1000);
 }
 
 TEST(MemoryProtocol, WriteBlockFirstDiscardsArrivedInput) {
@@ -87,7 +87,7 @@ TEST(MemoryProtocol, SendCommandPacesEveryByte) {
   const std::string command = "9c00a000-9c00c000r\r";
   link.send_command(command);
   EXPECT_EQ(port.line(), command);
-  EXPECT_EQ(port.now(), 19 * COMMAND_BYTE);
+  EXPECT_EQ(port.now(), 19 * kCommandByte);
 }
 
 TEST(MemoryProtocol, ReadBlockCollectsTheAnswer) {
@@ -140,7 +140,7 @@ TEST(MemoryProtocol, SilentDeviceEndsTheReadAfterTheIdleLimit) {
   std::vector<std::uint8_t> buffer(8192 + READ_SLACK);
   EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 8192).received, 0u);
   EXPECT_EQ(port.take_count(), IDLE_POLL_LIMIT);
-  EXPECT_EQ(port.now() - 19 * COMMAND_BYTE, IDLE_POLL_LIMIT * READ_POLL_PAUSE_MS * 1000);
+  EXPECT_EQ(port.now() - 19 * kCommandByte, IDLE_POLL_LIMIT * kReadPollPauseMs * 1000);
 }
 
 TEST(MemoryProtocol, IdleCountIsNotResetWhenDataTrickles) {
@@ -148,7 +148,7 @@ TEST(MemoryProtocol, IdleCountIsNotResetWhenDataTrickles) {
   MemoryProtocol link(port);
   // One byte every 60 ms, that is one poll in ten finds data: 20 bytes
   // would need 180 empty polls.
-  const Micros first = 19 * COMMAND_BYTE + 1000;
+  const Micros first = 19 * kCommandByte + 1000;
   for (int i = 0; i < 20; ++i) port.deliver("t", first + i * 60000);
   std::vector<std::uint8_t> buffer(20 + READ_SLACK);
 
@@ -164,7 +164,7 @@ TEST(MemoryProtocol, ReadBackThatEndedShortLeavesBytesOwed) {
   ScriptedPort port;
   MemoryProtocol link(port);
   std::vector<std::uint8_t> buffer(100 + READ_SLACK);
-  port.deliver(std::string(60, 'a'), 19 * COMMAND_BYTE + 1000, 0);
+  port.deliver(std::string(60, 'a'), 19 * kCommandByte + 1000, 0);
   EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).received, 60u);
 
   // What arrived meanwhile is discarded before the next command.

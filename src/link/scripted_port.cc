@@ -17,7 +17,7 @@ class LentPort final : public SerialPort {
 };
 
 void ScriptedPort::write_byte(std::uint8_t byte) {
-  now_ += BYTE_TIME_US;
+  now_ += kByteTimeUs;
   line_.push_back(static_cast<char>(byte));
   sent_at_.push_back(now_);
   if (on_byte) on_byte(byte);

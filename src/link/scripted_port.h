@@ -20,7 +20,7 @@ class ScriptedPort final : public SerialPort {
  public:
   using Micros = std::int64_t;
   // 10 bit times at BAUD_RATE, rounded up.
-  static constexpr Micros BYTE_TIME_US = 87;
+  static constexpr Micros kByteTimeUs = 87;
 
   void write_byte(std::uint8_t byte) override;
   std::size_t take_arrived(std::span<std::uint8_t> buffer) override;
@@ -28,8 +28,8 @@ class ScriptedPort final : public SerialPort {
 
   // Makes `bytes` arrive from virtual time `at` on, `spacing` apart (one
   // byte time by default, 0 for a burst), after everything scheduled before.
-  void deliver(std::string_view bytes, Micros at, Micros spacing = BYTE_TIME_US);
-  void deliver(const std::vector<std::uint8_t>& bytes, Micros at, Micros spacing = BYTE_TIME_US);
+  void deliver(std::string_view bytes, Micros at, Micros spacing = kByteTimeUs);
+  void deliver(const std::vector<std::uint8_t>& bytes, Micros at, Micros spacing = kByteTimeUs);
 
   Micros now() const { return now_; }
   // Every byte written so far, in order.

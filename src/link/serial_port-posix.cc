@@ -38,13 +38,13 @@ class PosixSerialPort final : public SerialPort {
 
   // The descriptor is non-blocking so that a port that takes no output
   // (a stalled adapter, an emulator that stopped reading) cannot hang the
-  // upload: the byte gets WRITE_TIMEOUT_MS, then it is dropped.
+  // upload: the byte gets kWriteTimeoutMs, then it is dropped.
   void write_byte(std::uint8_t byte) override {
     ssize_t written = write_once(byte);
     if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       // A signal that only asks the upload to stop must not drop a byte
       // in the middle of a command: the wait goes on for its full time.
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WRITE_TIMEOUT_MS);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
       for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -88,7 +88,7 @@ class PosixSerialPort final : public SerialPort {
 #if defined(TIOCSERGETLSR) && defined(TIOCSER_TEMT)
     if (line_status_known_) {
       const timespec step{0, 20000};
-      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WRITE_TIMEOUT_MS);
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
       for (;;) {
         unsigned int status = 0;
         if (ioctl(fd_, TIOCSERGETLSR, &status) != 0) {
@@ -206,7 +206,7 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& device, std::s
   int modem_outputs = TIOCM_DTR | TIOCM_RTS;
   ioctl(fd, TIOCMBIC, &modem_outputs);
 
-  port->pause_ms(PORT_SETTLE_MS);
+  port->pause_ms(kPortSettleMs);
   return port;
 }
 

@@ -12,11 +12,11 @@ namespace korvan {
 
 // The settings are written with the values in win32_comm_settings.h; they
 // must be the system's.
-static_assert(COMM_EVENT_MASK == (EV_RXCHAR | EV_BREAK));
-static_assert(COMM_PURGE_ALL == (PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR));
-static_assert(COMM_DTR_DISABLE == DTR_CONTROL_DISABLE && COMM_RTS_DISABLE == RTS_CONTROL_DISABLE);
-static_assert(COMM_NO_PARITY == NOPARITY && COMM_ONE_STOP_BIT == ONESTOPBIT);
-static_assert(COMM_NO_WAIT == MAXDWORD);
+static_assert(kCommEventMask == (EV_RXCHAR | EV_BREAK));
+static_assert(kCommPurgeAll == (PURGE_TXABORT | PURGE_RXABORT | PURGE_TXCLEAR | PURGE_RXCLEAR));
+static_assert(kCommDtrDisable == DTR_CONTROL_DISABLE && kCommRtsDisable == RTS_CONTROL_DISABLE);
+static_assert(kCommNoParity == NOPARITY && kCommOneStopBit == ONESTOPBIT);
+static_assert(kCommNoWait == MAXDWORD);
 static_assert(win32_error::file_not_found == ERROR_FILE_NOT_FOUND &&
               win32_error::path_not_found == ERROR_PATH_NOT_FOUND &&
               win32_error::access_denied == ERROR_ACCESS_DENIED &&
@@ -34,7 +34,7 @@ class Win32SerialPort final : public SerialPort {
   Win32SerialPort& operator=(const Win32SerialPort&) = delete;
 
   ~Win32SerialPort() override {
-    PurgeComm(handle_, COMM_PURGE_ALL);
+    PurgeComm(handle_, kCommPurgeAll);
     CloseHandle(handle_);
   }
 
@@ -75,7 +75,7 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& device, std::s
   // From here the port is held; a failure below purges and closes it.
   auto port = std::make_unique<Win32SerialPort>(handle);
 
-  if (!SetCommMask(handle, COMM_EVENT_MASK)) return fail(com_setup_failure(port_name, GetLastError()));
+  if (!SetCommMask(handle, kCommEventMask)) return fail(com_setup_failure(port_name, GetLastError()));
   if (!SetupComm(handle, COMM_QUEUE_SIZE, COMM_QUEUE_SIZE)) {
     return fail(com_setup_failure(port_name, GetLastError()));
   }
@@ -91,7 +91,7 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& device, std::s
   apply_line_settings(dcb);
   if (!SetCommState(handle, &dcb)) return fail(com_line_failure(port_name, GetLastError()));
 
-  port->pause_ms(PORT_SETTLE_MS);
+  port->pause_ms(kPortSettleMs);
   return port;
 }
 

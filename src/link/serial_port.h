@@ -18,9 +18,9 @@ inline constexpr int BAUD_RATE = 115200;
 // one input drain of the memory protocol discards.
 inline constexpr std::size_t COMM_QUEUE_SIZE = 0x3000;
 // Pause after the line settings have been applied, before first use.
-inline constexpr int PORT_SETTLE_MS = 100;
+inline constexpr int kPortSettleMs = 100;
 // A byte that cannot be handed to the port within this time is dropped.
-inline constexpr int WRITE_TIMEOUT_MS = 1000;
+inline constexpr int kWriteTimeoutMs = 1000;
 
 // An open, configured port. Destroying it closes the port: unsent output
 // and unread input are dropped first.

@@ -11,7 +11,7 @@ namespace korvan {
 namespace {
 
 using Micros = ScriptedPort::Micros;
-const std::string ESCAPES(4, '\x1b');
+const std::string kEscapes(4, '\x1b');
 
 // The receiver's protocol on the scripted port: it takes every byte sent
 // and answers read commands, half a millisecond after their CR, in one
@@ -95,11 +95,11 @@ TEST(Upload, WireCarriesTheMagicLast) {
   std::vector<std::uint8_t> first_block(image.begin(), image.begin() + 8192);
   std::fill_n(first_block.begin(), 4, 0);
   const std::span<const std::uint8_t> second_block(image.data() + 8192, 100);
-  EXPECT_EQ(run.port.line(), "9c000000-9c002000u\r" + text(first_block) + ESCAPES +  // magic as zeros
+  EXPECT_EQ(run.port.line(), "9c000000-9c002000u\r" + text(first_block) + kEscapes +  // magic as zeros
                                  "9c000000-9c002000r\r" +                               // connection test
-                                 "9c002000-9c002064u\r" + text(second_block) + ESCAPES +
+                                 "9c002000-9c002064u\r" + text(second_block) + kEscapes +
                                  "9c000000-9c002000r\r" "9c002000-9c002064r\r" +         // verify pass
-                                 "9c000000-9c000004u\r" "Info" + ESCAPES +               // the magic
+                                 "9c000000-9c000004u\r" "Info" + kEscapes +              // the magic
                                  "9c000000-9c000004r\r");
   EXPECT_EQ(run.console.out_text, "\nUpload  ..\nPruefen ..");
   EXPECT_EQ(run.console.err_text, "");
@@ -146,7 +146,7 @@ TEST(Upload, BlockBoundaries) {
 }
 
 TEST(Upload, SilentDeviceIsACommunicationError) {
-  UploadRun run(plan({fault(receiver::FaultKind::mute_read, std::nullopt, receiver::ALWAYS)}));
+  UploadRun run(plan({fault(receiver::FaultKind::mute_read, std::nullopt, receiver::kAlways)}));
   const auto image = image_of(3 * 8192);
   const UploadOutcome outcome = run.upload(image);
   EXPECT_EQ(run.console.out_text, "\nUpload  .\nKommunikationsfehler!\n");
@@ -159,7 +159,7 @@ TEST(Upload, SilentDeviceIsACommunicationError) {
 }
 
 TEST(Upload, DamagedFirstBlockIsNotReadAgain) {
-  UploadRun run(plan({fault(receiver::FaultKind::damage_write, DEVICE_BASE, receiver::ALWAYS)}));
+  UploadRun run(plan({fault(receiver::FaultKind::damage_write, DEVICE_BASE, receiver::kAlways)}));
   const UploadOutcome outcome = run.upload(image_of(3 * 8192));
   EXPECT_EQ(run.console.out_text, "\nUpload  .\nKommunikationsfehler!\n");
   EXPECT_FALSE(outcome.succeeded());
@@ -186,12 +186,12 @@ TEST(Upload, FailedCheckLeavesTheMagicZero) {
     std::string out;
     std::uint32_t failed_address;
   } cases[] = {
-      {"block 2", fault(receiver::FaultKind::damage_write, 0x9C004000u, receiver::ALWAYS),
+      {"block 2", fault(receiver::FaultKind::damage_write, 0x9C004000u, receiver::kAlways),
        "\nUpload  .....\nPruefen ...\nFehler beim Daten-Upload auf Block 9C004000 !", 0x9C004000u},
       // Every write of the magic, but not the zeros behind the failure.
       {"magic written damaged", fault(receiver::FaultKind::damage_write, DEVICE_BASE, VERIFY_ATTEMPTS + 1, 4u),
        "\nUpload  .....\nPruefen .....\nFehler beim Daten-Upload auf Block 9C000000 !", DEVICE_BASE},
-      {"magic read back damaged", fault(receiver::FaultKind::damage_read, DEVICE_BASE, receiver::ALWAYS, 4u),
+      {"magic read back damaged", fault(receiver::FaultKind::damage_read, DEVICE_BASE, receiver::kAlways, 4u),
        "\nUpload  .....\nPruefen .....\nFehler beim Daten-Upload auf Block 9C000000 !", DEVICE_BASE},
   };
   for (const auto& c : cases) {
@@ -209,7 +209,7 @@ TEST(Upload, FailedCheckLeavesTheMagicZero) {
 }
 
 TEST(Upload, BlockThatNeverVerifiesEndsThePass) {
-  UploadRun run(plan({fault(receiver::FaultKind::damage_write, 0x9C004000u, receiver::ALWAYS)}));
+  UploadRun run(plan({fault(receiver::FaultKind::damage_write, 0x9C004000u, receiver::kAlways)}));
   const auto image = image_of(32768);
   run.upload(image);
   // Written once in the write pass and after each of the five checks.

@@ -20,21 +20,21 @@ constexpr double kByteSeconds = 10.0 / BAUD_RATE;
 // A read-back of n bytes: its command, then polls until the bytes have
 // crossed the line, at least one.
 double read_back_seconds(std::size_t n) {
-  const double poll = READ_POLL_PAUSE_MS / 1000.0;
+  const double poll = kReadPollPauseMs / 1000.0;
   const double polls = std::max(1.0, std::ceil(static_cast<double>(n) * kByteSeconds / poll));
-  return kRangeCommandLength * (kByteSeconds + COMMAND_BYTE_PAUSE_MS / 1000.0) + polls * poll;
+  return kRangeCommandLength * (kByteSeconds + kCommandBytePauseMs / 1000.0) + polls * poll;
 }
 
 double write_seconds(std::size_t n) {
   const std::size_t command_bytes = kRangeCommandLength + kWriteTerminatorLength;
-  return static_cast<double>(command_bytes) * (kByteSeconds + COMMAND_BYTE_PAUSE_MS / 1000.0) +
+  return static_cast<double>(command_bytes) * (kByteSeconds + kCommandBytePauseMs / 1000.0) +
          static_cast<double>(n) * kByteSeconds;
 }
 
 }  // namespace
 
 double expected_upload_seconds(std::size_t image_size) {
-  double seconds = PORT_SETTLE_MS / 1000.0;
+  double seconds = kPortSettleMs / 1000.0;
   const std::size_t first = std::min(image_size, BLOCK_SIZE);
   seconds += read_back_seconds(first);  // the connection test of block 0
   for (std::size_t offset = 0; offset < image_size; offset += BLOCK_SIZE) {

@@ -15,13 +15,13 @@ namespace korvan {
 
 // The Windows API's values, repeated here so the settings can be checked on
 // any system; serial_port-win32.cc holds them against <windows.h>.
-inline constexpr std::uint32_t COMM_EVENT_MASK = 0x41;   // EV_RXCHAR | EV_BREAK
-inline constexpr std::uint32_t COMM_PURGE_ALL = 0x0F;    // PURGE_TX/RXABORT | PURGE_TX/RXCLEAR
-inline constexpr std::uint32_t COMM_DTR_DISABLE = 0;     // DTR_CONTROL_DISABLE
-inline constexpr std::uint32_t COMM_RTS_DISABLE = 0;     // RTS_CONTROL_DISABLE
-inline constexpr std::uint8_t COMM_NO_PARITY = 0;        // NOPARITY
-inline constexpr std::uint8_t COMM_ONE_STOP_BIT = 0;     // ONESTOPBIT
-inline constexpr std::uint32_t COMM_NO_WAIT = 0xFFFFFFFF;  // MAXDWORD
+inline constexpr std::uint32_t kCommEventMask = 0x41;     // EV_RXCHAR | EV_BREAK
+inline constexpr std::uint32_t kCommPurgeAll = 0x0F;      // PURGE_TX/RXABORT | PURGE_TX/RXCLEAR
+inline constexpr std::uint32_t kCommDtrDisable = 0;       // DTR_CONTROL_DISABLE
+inline constexpr std::uint32_t kCommRtsDisable = 0;       // RTS_CONTROL_DISABLE
+inline constexpr std::uint8_t kCommNoParity = 0;          // NOPARITY
+inline constexpr std::uint8_t kCommOneStopBit = 0;        // ONESTOPBIT
+inline constexpr std::uint32_t kCommNoWait = 0xFFFFFFFF;  // MAXDWORD
 
 // GetLastError codes that get a reason of their own.
 namespace win32_error {
@@ -63,33 +63,33 @@ void apply_line_settings(Dcb& dcb) {
   dcb.fParity = 0;
   dcb.fOutxCtsFlow = 0;
   dcb.fOutxDsrFlow = 0;
-  dcb.fDtrControl = COMM_DTR_DISABLE;
+  dcb.fDtrControl = kCommDtrDisable;
   dcb.fDsrSensitivity = 0;
   dcb.fTXContinueOnXoff = 0;
   dcb.fOutX = 0;
   dcb.fInX = 0;
   dcb.fErrorChar = 0;
   dcb.fNull = 0;
-  dcb.fRtsControl = COMM_RTS_DISABLE;
+  dcb.fRtsControl = kCommRtsDisable;
   dcb.fAbortOnError = 0;
   dcb.wReserved = 0;
   dcb.ByteSize = 8;
-  dcb.Parity = COMM_NO_PARITY;
-  dcb.StopBits = COMM_ONE_STOP_BIT;
+  dcb.Parity = kCommNoParity;
+  dcb.StopBits = kCommOneStopBit;
   dcb.ErrorChar = 0;
   dcb.EofChar = 0;
   dcb.EvtChar = 0;
 }
 
 // A read returns at once with what has already arrived, possibly nothing;
-// a write gives up after WRITE_TIMEOUT_MS.
+// a write gives up after kWriteTimeoutMs.
 template <typename CommTimeouts>
 void apply_time_outs(CommTimeouts& timeouts) {
-  timeouts.ReadIntervalTimeout = COMM_NO_WAIT;
+  timeouts.ReadIntervalTimeout = kCommNoWait;
   timeouts.ReadTotalTimeoutMultiplier = 0;
   timeouts.ReadTotalTimeoutConstant = 0;
   timeouts.WriteTotalTimeoutMultiplier = 0;
-  timeouts.WriteTotalTimeoutConstant = WRITE_TIMEOUT_MS;
+  timeouts.WriteTotalTimeoutConstant = kWriteTimeoutMs;
 }
 
 }  // namespace korvan

@@ -10,7 +10,7 @@
 namespace korvan::inspect {
 
 // Receiver address of the image's first byte.
-inline constexpr std::uint32_t kDeviceBase = 0x9C000000;
+inline constexpr std::uint32_t DEVICE_BASE = 0x9C000000;
 
 struct IndexEvent {
   std::uint64_t offset = 0;

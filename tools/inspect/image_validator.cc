@@ -122,8 +122,8 @@ bool ImageChecker::check_header() {
   }
   const std::uint32_t address = *view_.be32(4);
   const std::uint32_t block_size = *view_.be32(8);
-  const Offset first_part = address >= kDeviceBase ? address - kDeviceBase : 0;
-  if (address < kDeviceBase || first_part % kFirstPartAlignment != 0 || first_part < kSmallestFirstPart) {
+  const Offset first_part = address >= DEVICE_BASE ? address - DEVICE_BASE : 0;
+  if (address < DEVICE_BASE || first_part % kFirstPartAlignment != 0 || first_part < kSmallestFirstPart) {
     return fail(4, text_of("Adresse des Beschreibungsblocks 0x%08X, erwartet 0x9C000000 + Größe des "
                            "ersten Teils (ein Vielfaches von 16, mindestens 48)",
                            address));

@@ -22,7 +22,7 @@ std::optional<Fault> parse_fault(FaultKind kind, std::string_view text) {
     address = text.substr(0, colon);
     const std::string_view times = text.substr(colon + 1);
     if (times == "always") {
-      fault.times = ALWAYS;
+      fault.times = kAlways;
     } else if (!parse_number(times, fault.times, 10) || fault.times < 1) {
       return std::nullopt;
     }
@@ -48,7 +48,7 @@ bool FaultPlan::strikes(FaultKind kind, std::uint32_t address, std::uint32_t len
     if (fault.kind != kind || fault.times == 0) continue;
     if (fault.address && *fault.address != address) continue;
     if (fault.length && *fault.length != length) continue;
-    if (fault.times != ALWAYS) --fault.times;
+    if (fault.times != kAlways) --fault.times;
     struck = true;
   }
   return struck;

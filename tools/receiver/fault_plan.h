@@ -24,11 +24,11 @@ enum class FaultKind {
 struct Fault {
   FaultKind kind = FaultKind::damage_write;
   std::optional<std::uint32_t> address;  // none: every block
-  int times = 1;                         // ALWAYS: no limit
+  int times = 1;                         // kAlways: no limit
   std::optional<std::uint32_t> length;   // none: a command of any length
 };
 
-inline constexpr int ALWAYS = -1;
+inline constexpr int kAlways = -1;
 
 // Reads "ADDR[/LENGTH][:COUNT]": ADDR is the command's start address in hex
 // (with or without 0x) or "all"; LENGTH the command's byte count in hex

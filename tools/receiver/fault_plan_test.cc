@@ -14,10 +14,10 @@ TEST(FaultPlan, ParsesAddressAndCount) {
   } valid[] = {
       {"9C004000", 0x9C004000u, 1, std::nullopt},
       {"0x9c004000:3", 0x9C004000u, 3, std::nullopt},
-      {"all:always", std::nullopt, ALWAYS, std::nullopt},
-      {"9c000000:always", 0x9C000000u, ALWAYS, std::nullopt},
+      {"all:always", std::nullopt, kAlways, std::nullopt},
+      {"9c000000:always", 0x9C000000u, kAlways, std::nullopt},
       {"9C000000/4", 0x9C000000u, 1, 4u},
-      {"9C000000/2000:always", 0x9C000000u, ALWAYS, 0x2000u},
+      {"9C000000/2000:always", 0x9C000000u, kAlways, 0x2000u},
   };
   for (const auto& c : valid) {
     const auto fault = parse_fault(FaultKind::short_read, c.text);
@@ -36,8 +36,8 @@ TEST(FaultPlan, ParsesAddressAndCount) {
 TEST(FaultPlan, StrikesMatchingCommandsAsOftenAsAsked) {
   FaultPlan plan;
   plan.add({FaultKind::damage_write, 0x9C002000u, 2, std::nullopt});
-  plan.add({FaultKind::mute_read, std::nullopt, ALWAYS, std::nullopt});
-  plan.add({FaultKind::damage_read, 0x9C000000u, ALWAYS, 4u});
+  plan.add({FaultKind::mute_read, std::nullopt, kAlways, std::nullopt});
+  plan.add({FaultKind::damage_read, 0x9C000000u, kAlways, 4u});
 
   EXPECT_FALSE(plan.strikes(FaultKind::damage_write, 0x9C000000u, 0x2000));
   EXPECT_FALSE(plan.strikes(FaultKind::damage_read, 0x9C002000u, 0x2000));

@@ -25,7 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 // Longest wait before the loop looks for a termination signal again.
-constexpr int SIGNAL_CHECK_MS = 50;
+constexpr int kSignalCheckMs = 50;
 
 std::string printable(const std::string& text) {
   std::string shown;
@@ -126,7 +126,7 @@ class Receiver {
       if (limited && now >= deadline) return;
       send_due_answers(now);
 
-      int wait_ms = SIGNAL_CHECK_MS;
+      int wait_ms = kSignalCheckMs;
       if (limited) wait_ms = std::min(wait_ms, milliseconds_until(deadline, now));
       bool want_output = false;
       if (!pending_.empty()) {

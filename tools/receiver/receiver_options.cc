@@ -37,7 +37,7 @@ struct FaultOption {
   FaultKind kind;
 };
 
-constexpr FaultOption FAULT_OPTIONS[] = {
+constexpr FaultOption kFaultOptions[] = {
     {"--damage-write", FaultKind::damage_write}, {"--damage-read", FaultKind::damage_read},
     {"--short-read", FaultKind::short_read},     {"--extra-read", FaultKind::extra_read},
     {"--delay-read", FaultKind::delay_read},     {"--mute-read", FaultKind::mute_read},
@@ -49,7 +49,7 @@ bool takes_value(std::string_view option) {
                                 "--extra-bytes", "--delay-ms"}) {
     if (option == name) return true;
   }
-  for (const FaultOption& fault_option : FAULT_OPTIONS) {
+  for (const FaultOption& fault_option : kFaultOptions) {
     if (option == fault_option.name) return true;
   }
   return false;
@@ -102,7 +102,7 @@ std::optional<ReceiverOptions> parse_receiver_options(const std::vector<std::str
     } else if (option == "--delay-ms") {
       valid = parse_int(value, options.fault_settings.delay_ms);
     } else {
-      for (const FaultOption& fault_option : FAULT_OPTIONS) {
+      for (const FaultOption& fault_option : kFaultOptions) {
         if (option != fault_option.name) continue;
         const auto fault = parse_fault(fault_option.kind, value);
         valid = fault.has_value();

@@ -5,10 +5,10 @@
 namespace korvan::receiver {
 namespace {
 
-constexpr std::uint8_t ESC = 0x1B;
-constexpr std::uint8_t CR = 0x0D;
+constexpr std::uint8_t kEscape = 0x1B;
+constexpr std::uint8_t kCarriageReturn = 0x0D;
 // Longer lines are no command; keep the buffer from growing on noise.
-constexpr std::size_t MAX_LINE = 64;
+constexpr std::size_t kMaxLine = 64;
 
 bool parse_hex8(std::string_view text, std::uint32_t& value) {
   value = 0;
@@ -44,11 +44,11 @@ void ReceiverProtocol::feed(std::span<const std::uint8_t> bytes, std::vector<Ans
     if (silent_) return;
     if (in_data_) {
       store(byte);
-    } else if (byte == CR) {
+    } else if (byte == kCarriageReturn) {
       command_complete(answers);
-    } else if (byte == ESC) {
+    } else if (byte == kEscape) {
       line_.clear();  // the ESC run behind a write ends whatever came before
-    } else if (line_.size() < MAX_LINE) {
+    } else if (line_.size() < kMaxLine) {
       line_.push_back(static_cast<char>(byte));
     }
   }

@@ -5,8 +5,8 @@
 namespace korvan::receiver {
 namespace {
 
-constexpr std::uint32_t BASE = 0x9C000000u;
-const std::string ESCAPES(4, '\x1b');
+constexpr std::uint32_t kBase = 0x9C000000u;
+const std::string kEscapes(4, '\x1b');
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
@@ -23,11 +23,11 @@ std::vector<Answer> feed(ReceiverProtocol& receiver, const std::string& text) {
 
 TEST(ReceiverProtocol, StoresDataByCountAndAnswersReads) {
   const std::string data("\x1b\r\x00" "9c000000-9c000004r\r", 22);
-  const std::string session = "9c000010-9c000026u\r" + data + ESCAPES + "9c000010-9c000026r\r";
+  const std::string session = "9c000010-9c000026u\r" + data + kEscapes + "9c000010-9c000026r\r";
 
   // The same, whole or byte by byte.
   for (std::size_t chunk : {session.size(), std::size_t{1}}) {
-    ReceiverProtocol receiver(BASE, 4096);
+    ReceiverProtocol receiver(kBase, 4096);
     std::vector<Answer> answers;
     for (std::size_t at = 0; at < session.size(); at += chunk) {
       receiver.feed(bytes_of(session.substr(at, chunk)), answers);
@@ -41,7 +41,7 @@ TEST(ReceiverProtocol, StoresDataByCountAndAnswersReads) {
 }
 
 TEST(ReceiverProtocol, IgnoresWhatIsNoCommand) {
-  ReceiverProtocol receiver(BASE, 4096);
+  ReceiverProtocol receiver(kBase, 4096);
   // Upper case, a missing letter, noise, an empty range, a reversed range.
   const auto answers = feed(receiver,
                             "9C000000-9C000004R\r9c000000-9c000004\rhello\r\r9c000000-9c000000r\r"
@@ -54,9 +54,9 @@ TEST(ReceiverProtocol, IgnoresWhatIsNoCommand) {
 }
 
 TEST(ReceiverProtocol, OutsideMemoryIsConsumedButNotStored) {
-  ReceiverProtocol receiver(BASE, 16);
-  EXPECT_TRUE(feed(receiver, "9c00000e-9c000014u\rABCDEF" + ESCAPES).empty());
-  EXPECT_TRUE(feed(receiver, "9bfffffe-9c000002u\rWXYZ" + ESCAPES).empty());
+  ReceiverProtocol receiver(kBase, 16);
+  EXPECT_TRUE(feed(receiver, "9c00000e-9c000014u\rABCDEF" + kEscapes).empty());
+  EXPECT_TRUE(feed(receiver, "9bfffffe-9c000002u\rWXYZ" + kEscapes).empty());
   const auto answers = feed(receiver, "9c00000c-9c000014r\r");
   ASSERT_EQ(answers.size(), 1u);
   EXPECT_EQ(text_of(answers[0].bytes), std::string("\0\0AB\0\0\0\0", 8));
@@ -65,7 +65,7 @@ TEST(ReceiverProtocol, OutsideMemoryIsConsumedButNotStored) {
 }
 
 TEST(ReceiverProtocol, InjectsFaults) {
-  const std::string write = "9c000000-9c000008u\r01234567" + ESCAPES;
+  const std::string write = "9c000000-9c000008u\r01234567" + kEscapes;
   const std::string read = "9c000000-9c000008r\r";
   struct {
     FaultKind kind;
@@ -82,8 +82,8 @@ TEST(ReceiverProtocol, InjectsFaults) {
   };
   for (const auto& c : cases) {
     FaultPlan plan;
-    plan.add({c.kind, BASE, 1, std::nullopt});
-    ReceiverProtocol receiver(BASE, 64, plan, {.extra_bytes = 3, .delay_ms = 250});
+    plan.add({c.kind, kBase, 1, std::nullopt});
+    ReceiverProtocol receiver(kBase, 64, plan, {.extra_bytes = 3, .delay_ms = 250});
     feed(receiver, write);
     const auto first = feed(receiver, read);
     if (c.first_answer == "-") {
@@ -106,11 +106,11 @@ TEST(ReceiverProtocol, InjectsFaults) {
 // then nothing is taken or answered any more.
 TEST(ReceiverProtocol, FallsSilentBehindTheNamedWrite) {
   FaultPlan plan;
-  plan.add({FaultKind::fall_silent, BASE + 4, 1, std::nullopt});
-  ReceiverProtocol receiver(BASE, 64, plan);
+  plan.add({FaultKind::fall_silent, kBase + 4, 1, std::nullopt});
+  ReceiverProtocol receiver(kBase, 64, plan);
   EXPECT_EQ(feed(receiver, "9c000000-9c000002r\r").size(), 1u);
   EXPECT_FALSE(receiver.silent());
-  EXPECT_TRUE(feed(receiver, "9c000004-9c000008u\rDATA" + ESCAPES + "9c000010-9c000014u\rMORE" + ESCAPES +
+  EXPECT_TRUE(feed(receiver, "9c000004-9c000008u\rDATA" + kEscapes + "9c000010-9c000014u\rMORE" + kEscapes +
                                  "9c000000-9c000002r\r")
                   .empty());
   EXPECT_TRUE(receiver.silent());
