@@ -470,7 +470,7 @@ void Conversion::take_listing_programme(const XmltvProgramme& programme) {
   bool without_zone = false;
   switch (map_listing_programme(programme, row, clock_.zone(), today_date_, &mapped, &without_zone)) {
     case ListingVerdict::taken:
-      schedule_.add(std::move(mapped));
+      schedule_.add(std::move(mapped), listing_description(programme));
       break;
     case ListingVerdict::unreadable_time:
       ++unreadable_times_;

@@ -2,11 +2,14 @@
 // duplicates kept once, and whole days when the image is full.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "guide/conversion.h"
+#include "guide/listing_schedule.h"
 #include "guide/xmltv_time.h"
 
 namespace korvan {
@@ -88,6 +91,7 @@ Result convert_listing(const ChannelTable& table, const std::string& xml, Algori
   }
   ComposedImage image = conversion.compose();
   result.image.assign(reinterpret_cast<const char*>(image.first_part), static_cast<std::size_t>(image.first_part_size));
+  result.image.append(reinterpret_cast<const char*>(image.descriptions), static_cast<std::size_t>(image.description_size));
   result.err = console.err_text;
   return result;
 }
@@ -118,6 +122,93 @@ TEST(ListingConversion, AFullImageHoldsWholeDaysOfEveryChannel) {
   // The reference measuring sorts the stored events; the day rule returns
   // to the same state all the same.
   EXPECT_EQ(convert_listing(table, xml, Algorithms::reference).image, fast.image);
+}
+
+// Every quarter hour of `days` days on `channels` channels a programme,
+// every third one of 40 series, each with a description of its own;
+// channel 0 runs 7 minutes late, so that in a listing ordered by channel a
+// programme read later is often the first showing of its series. Ordered
+// by channel or by time (channels in order at equal times), the commit
+// order is the same.
+std::string series_listing(int channels, int days, bool by_time) {
+  struct Entry {
+    long minute;
+    std::string xml;
+  };
+  std::vector<Entry> entries;
+  char title[80], line[400];
+  for (int c = 0; c < channels; ++c) {
+    for (int d = 0; d < days; ++d) {
+      for (int q = 0; q < 96; ++q) {
+        const int minute = q % 4 * 15 + (c == 0 ? 7 : 0);
+        if (q % 3 == 0) {
+          std::snprintf(title, sizeof title, "Serie %d", (c * 7 + q) % 40);
+        } else {
+          std::snprintf(title, sizeof title, "Eine Sendung mit einem recht langen Titel %d %d %d", c, d, q);
+        }
+        std::snprintf(line, sizeof line,
+                      "<programme start=\"200310%02d%02d%02d00 +0000\" channel=\"c%d\"><title>%s</title>"
+                      "<desc>Folge %d %d %d mit einer l\xC3\xA4ngeren Beschreibung</desc></programme>\n",
+                      13 + d, q / 4, minute, c, title, c, d, q);
+        entries.push_back(Entry{(d * 24L + q / 4) * 60 + minute, line});
+      }
+    }
+  }
+  if (by_time) {
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.minute < b.minute; });
+  }
+  std::string xml = "<?xml version=\"1.0\"?>\n<tv>\n";
+  for (const Entry& e : entries) xml += e.xml;
+  return xml + "</tv>\n";
+}
+
+TEST(ListingConversion, ProgrammesHeldForAFullImageDoNotDependOnTheFileOrder) {
+  // The image is full after a few days: the days behind are dropped while
+  // reading, at different moments in the two orders, and in the order by
+  // channel the description of a series passes to a showing read later but
+  // aired earlier.
+  const int channels = 20, days = 8;
+  const ChannelTable table = table_of(channels);
+  const Result by_channel = convert_listing(table, series_listing(channels, days, false), Algorithms::fast);
+  const Result by_time = convert_listing(table, series_listing(channels, days, true), Algorithms::fast);
+  ASSERT_NE(by_channel.err.find("bis einschlie\xDF"), std::string::npos) << by_channel.err;
+  EXPECT_EQ(by_channel.err, by_time.err);
+  EXPECT_EQ(by_channel.events_per_service_day, by_time.events_per_service_day);
+  EXPECT_TRUE(by_channel.image == by_time.image);
+  // Series 7 is first shown at 00:00 on channel 1; channel 0 shows it at
+  // 21:52 of the same day, and that programme is read first.
+  EXPECT_NE(by_channel.image.find("Folge 1 0 0 mit"), std::string::npos);
+  EXPECT_EQ(by_channel.image.find("Folge 0 0 87 mit"), std::string::npos);
+}
+
+TEST(ListingConversion, DaysAreDroppedOnlyWhereTheCommitSurelyStops) {
+  // One day of 200 channels, every title its own and 47 bytes long: the
+  // commit stops within the day, after `stored` programmes.
+  const int channels = 200;
+  std::string xml = "<?xml version=\"1.0\"?>\n<tv>\n";
+  char line[300];
+  for (int c = 0; c < channels; ++c) {
+    for (int q = 0; q < 96; ++q) {
+      std::snprintf(line, sizeof line,
+                    "<programme start=\"20031013%02d%02d00 +0000\" channel=\"c%d\"><title>Eine Sendung mit einem "
+                    "recht langen Titel %05d</title></programme>\n",
+                    q / 4, q % 4 * 15, c, c * 96 + q);
+      xml += line;
+    }
+  }
+  xml += "</tv>\n";
+  const ChannelTable table = table_of(channels);
+  std::int64_t stored = 0;
+  for (const auto& [service, per_day] : convert_listing(table, xml, Algorithms::fast).events_per_service_day) {
+    for (const auto& [day, count] : per_day) stored += count;
+  }
+  ASSERT_GT(stored, 0);
+  ASSERT_LT(stored, channels * 96);
+  const std::int64_t record_bytes = 52;  // 3 leading bytes, the title, its NUL, a pad byte
+  // What was stored cannot be beyond the capacity, and so must be 40 more
+  // (the measure leaves out the service and day headers of the index).
+  EXPECT_FALSE(beyond_capacity(stored, stored * record_bytes));
+  EXPECT_TRUE(beyond_capacity(stored + 40, (stored + 40) * record_bytes));
 }
 
 TEST(ListingConversion, DuplicatesAreKeptOnce) {

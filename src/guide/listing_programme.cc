@@ -52,6 +52,11 @@ std::int64_t listing_minutes(std::int64_t start, std::string_view stop, std::str
   return value * unit / 60;
 }
 
+std::string_view listing_description(const XmltvProgramme& in) {
+  const std::string* text = in.desc.chosen();
+  return text == nullptr ? std::string_view() : std::string_view(*text);
+}
+
 ListingVerdict map_listing_programme(const XmltvProgramme& in, int channel_row, const LocalZone& zone,
                                      std::int64_t today, ListingProgramme* out, bool* start_without_zone) {
   XmltvTime start;
@@ -78,7 +83,6 @@ ListingVerdict map_listing_programme(const XmltvProgramme& in, int channel_row, 
   out->av_flags = av_flags_of(in.stereo, in.aspect);
   out->title = std::move(title);
   out->subtitle = chosen_text(in.sub_title, kMaxTitleLength);
-  out->description = chosen_text(in.desc, kMaxDescriptionLength);
   return ListingVerdict::taken;
 }
 

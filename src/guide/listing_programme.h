@@ -28,18 +28,23 @@ struct ListingProgramme {
   std::uint8_t av_flags = 0;
   std::string title;
   std::string subtitle;
-  std::string description;
+  std::string description;  // only for the first programme of its title record
 };
 
 enum class ListingVerdict { taken, unreadable_time, empty_title, before_today };
 
-// Maps `in` (its channel row already found) into `out`. A programme whose
+// Maps `in` (its channel row already found) into `out`, all but the
+// description, which only the first programme of a title record needs. A programme whose
 // start cannot be read or lies outside what the zone converts, or whose
 // title is empty, is left out; so is one whose local start date lies
 // before `today` (a Modified Julian Date). `start_without_zone` tells
 // whether the start carried no zone and was read as UTC.
 ListingVerdict map_listing_programme(const XmltvProgramme& in, int channel_row, const LocalZone& zone,
                                      std::int64_t today, ListingProgramme* out, bool* start_without_zone);
+
+// The description chosen among the programme's `desc` elements, in UTF-8;
+// listing_text makes the image's text of it.
+std::string_view listing_description(const XmltvProgramme& in);
 
 // Whole minutes of a programme: from start to stop when stop is readable
 // and after start, else from the length element, else 0.

@@ -117,7 +117,7 @@ TEST(ListingProgramme, LeftOutAndTextChoice) {
   ASSERT_EQ(map_listing_programme(p, 5, zone, today, &out, &without_zone), ListingVerdict::taken);
   EXPECT_EQ(out.title, "Nachtzug nach K\xE4rnten");
   EXPECT_EQ(out.subtitle, "Part one");
-  EXPECT_EQ(out.description, "Ein Krimi");
+  EXPECT_EQ(listing_description(p), "Ein Krimi");
 }
 
 TEST(ListingChannels, ById_ThenByDisplayName) {

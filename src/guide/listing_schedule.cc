@@ -1,9 +1,13 @@
 #include "guide/listing_schedule.h"
 
 #include <algorithm>
-#include <cstring>
+#include <functional>
 
+#include "guide/programme_state.h"
+#include "guide/text_to_windows1252.h"
+#include "image/byte_layout.h"
 #include "image/epg_stores.h"
+#include "image/records.h"
 
 namespace korvan {
 namespace {
@@ -12,75 +16,124 @@ bool before(const ListingProgramme& a, const ListingProgramme& b) {
   return a.instant != b.instant ? a.instant < b.instant : a.order < b.order;
 }
 
+// The commit drops a subtitle equal to the title.
+std::string_view stored_subtitle(const ListingProgramme& p) {
+  return p.subtitle == p.title ? std::string_view() : std::string_view(p.subtitle);
+}
+
+TitleKey title_key(const ListingProgramme& p) {
+  return TitleKey{p.genre, p.duration_hours, p.duration_minutes, p.title, stored_subtitle(p)};
+}
+
+std::size_t mix(std::size_t seed, std::size_t value) {
+  return seed ^ (value + 0x9E3779B97F4A7C15u + (seed << 6) + (seed >> 2));
+}
+
 }  // namespace
 
-std::int64_t most_admitted_events() {
-  // A programme is refused when title records + its own record + index
-  // exceed the capacity less 33 bytes. With n events stored the index has
-  // at least 12 + 6 + 4 + 4 + 2 + 6n bytes and the records at least 7.
-  constexpr std::int64_t kLimit = TITLE_INDEX_CAPACITY - 33;
-  constexpr std::int64_t kFixed = 12 + 6 + 4 + 4 + 2 + 7;
-  return (kLimit - kFixed) / 6 + 1;
+bool beyond_capacity(std::int64_t events, std::int64_t record_bytes) {
+  if (events <= 0) return false;
+  // Look at the last of the programmes in commit order, if none before it
+  // was refused. The title records before it take at least `record_bytes`
+  // less its own record, and its own record is at most its texts and 6
+  // bytes, which the capacity rule adds: at least `record_bytes` in all.
+  // The index of the `events - 1` events before it has at least one group
+  // of each kind.
+  const std::int64_t stored = events - 1;
+  const std::int64_t least_index =
+      stored == 0 ? kEmptyIndexSize
+                  : kEmptyIndexSize + kNetworkHeaderSize + kServiceHeaderSize + kDayHeaderSize + kIndexEventSize * stored;
+  return record_bytes + events * kEstimatedIndexBytesPerEvent > TITLE_INDEX_CAPACITY &&
+         record_bytes + least_index > TITLE_INDEX_CAPACITY - kCapacityReserve;
 }
 
-std::string ListingSchedule::service_start_title(const ListingProgramme& p) const {
-  const ChannelEntry& row = table_.row(p.channel_row);
-  std::string key(14, '\0');
-  const std::uint16_t ids[3] = {row.original_network_id, row.transport_stream_id, row.service_id};
-  std::memcpy(key.data(), ids, sizeof ids);
-  std::memcpy(key.data() + 6, &p.instant, sizeof p.instant);
-  key += p.title;
-  return key;
+std::size_t ListingSchedule::SameBroadcast::operator()(std::uint32_t i) const {
+  const ListingProgramme& p = schedule->held_[i];
+  const ChannelEntry& row = schedule->table_.row(p.channel_row);
+  std::size_t h = std::hash<std::string_view>()(p.title);
+  h = mix(h, static_cast<std::size_t>(p.instant));
+  return mix(h, (std::size_t{row.original_network_id} << 32) | (std::size_t{row.transport_stream_id} << 16) |
+                    row.service_id);
 }
 
-std::string ListingSchedule::title_record_key(const ListingProgramme& p) {
-  std::string key;
-  key.reserve(5 + p.title.size() + p.subtitle.size());
-  key.push_back(static_cast<char>(p.genre));
-  key.push_back(static_cast<char>(p.duration_hours));
-  key.push_back(static_cast<char>(p.duration_minutes));
-  key += p.title;
-  key.push_back('\0');
-  // The commit drops a subtitle equal to the title.
-  if (p.subtitle != p.title) key += p.subtitle;
-  return key;
+bool ListingSchedule::SameBroadcast::operator()(std::uint32_t a, std::uint32_t b) const {
+  const ListingProgramme& x = schedule->held_[a];
+  const ListingProgramme& y = schedule->held_[b];
+  if (x.instant != y.instant || x.title != y.title) return false;
+  const ChannelEntry& rx = schedule->table_.row(x.channel_row);
+  const ChannelEntry& ry = schedule->table_.row(y.channel_row);
+  return rx.original_network_id == ry.original_network_id && rx.transport_stream_id == ry.transport_stream_id &&
+         rx.service_id == ry.service_id;
 }
 
-void ListingSchedule::add(ListingProgramme programme) {
+std::size_t ListingSchedule::SameTitleRecord::operator()(std::uint32_t i) const {
+  const ListingProgramme& p = schedule->held_[i];
+  std::size_t h = std::hash<std::string_view>()(p.title);
+  h = mix(h, std::hash<std::string_view>()(stored_subtitle(p)));
+  return mix(h, (std::size_t{p.genre} << 16) | (std::size_t{p.duration_hours} << 8) | p.duration_minutes);
+}
+
+bool ListingSchedule::SameTitleRecord::operator()(std::uint32_t a, std::uint32_t b) const {
+  const ListingProgramme& x = schedule->held_[a];
+  const ListingProgramme& y = schedule->held_[b];
+  return x.genre == y.genre && x.duration_hours == y.duration_hours && x.duration_minutes == y.duration_minutes &&
+         x.title == y.title && stored_subtitle(x) == stored_subtitle(y);
+}
+
+ListingSchedule::ListingSchedule(const ChannelTable& table)
+    : table_(table),
+      broadcasts_(0, SameBroadcast{this}, SameBroadcast{this}),
+      description_owners_(0, SameTitleRecord{this}, SameTitleRecord{this}) {}
+
+ListingSchedule::DayCost& ListingSchedule::cost_of(std::int32_t day) {
+  auto it = std::lower_bound(day_costs_.begin(), day_costs_.end(), day,
+                             [](const DayCost& c, std::int32_t d) { return c.day < d; });
+  if (it == day_costs_.end() || it->day != day) it = day_costs_.insert(it, DayCost{day, 0, 0});
+  return *it;
+}
+
+void ListingSchedule::add(ListingProgramme programme, std::string_view description_utf8) {
   programme.order = next_order_++;
-  if (programme.day >= first_refused_day_) return;
-  if (!held_keys_.insert(service_start_title(programme)).second) return;
-
-  const std::size_t index = held_.size();
-  auto [owner, is_first] = description_of_.try_emplace(title_record_key(programme), index);
-  bool owns = true;
-  if (!is_first) {
-    ListingProgramme& earlier = held_[owner->second];
-    if (before(programme, earlier)) {
-      earlier.description.clear();
-      earlier.description.shrink_to_fit();
-      owns_description_[owner->second] = false;
-      owner->second = index;
-    } else {
-      programme.description.clear();
-      programme.description.shrink_to_fit();
-      owns = false;
-    }
-  }
-  ++programmes_per_day_[programme.day];
+  if (!takes_day(programme.day)) return;
+  const auto index = static_cast<std::uint32_t>(held_.size());
   held_.push_back(std::move(programme));
+  if (!broadcasts_.insert(index).second) {
+    held_.pop_back();
+    return;
+  }
+  ListingProgramme& p = held_.back();
+  auto [owner, is_first] = description_owners_.insert(index);
+  bool owns = is_first;
+  if (is_first) {
+    const int record_bytes = title_record_length(title_key(p));
+    cost_of(p.day).record_bytes += record_bytes;
+    held_record_bytes_ += record_bytes;
+  } else if (ListingProgramme& earlier = held_[*owner]; before(p, earlier)) {
+    // The title record is now first used by this programme.
+    const int record_bytes = title_record_length(title_key(p));
+    cost_of(earlier.day).record_bytes -= record_bytes;
+    cost_of(p.day).record_bytes += record_bytes;
+    earlier.description = std::string();
+    owns_description_[*owner] = false;
+    description_owners_.erase(owner);
+    description_owners_.insert(index);
+    owns = true;
+  }
+  if (owns) p.description = listing_text(description_utf8, kMaxDescriptionLength);
   owns_description_.push_back(owns);
-  if (static_cast<std::int64_t>(held_.size()) >= most_admitted_events()) drop_days_beyond_capacity();
+  ++cost_of(p.day).events;
+  if (beyond_capacity(static_cast<std::int64_t>(held_.size()), held_record_bytes_)) drop_days_beyond_capacity();
 }
 
 void ListingSchedule::drop_days_beyond_capacity() {
-  const std::int64_t most = most_admitted_events();
-  std::int64_t earlier_days = 0;
-  for (auto it = programmes_per_day_.begin(); it != programmes_per_day_.end(); ++it) {
-    if (earlier_days >= most) {
+  std::int64_t events = 0;
+  std::int64_t record_bytes = 0;
+  for (auto it = day_costs_.begin(); it != day_costs_.end(); ++it) {
+    if (beyond_capacity(events, record_bytes)) {
       // Committing the days before this one already fills the image.
-      first_refused_day_ = it->first;
-      programmes_per_day_.erase(it, programmes_per_day_.end());
+      first_refused_day_ = it->day;
+      day_costs_.erase(it, day_costs_.end());
+      held_record_bytes_ = record_bytes;
       std::size_t kept = 0;
       for (std::size_t i = 0; i < held_.size(); ++i) {
         if (held_[i].day >= first_refused_day_) continue;
@@ -95,23 +148,24 @@ void ListingSchedule::drop_days_beyond_capacity() {
       reindex();
       return;
     }
-    earlier_days += it->second;
+    events += it->events;
+    record_bytes += it->record_bytes;
   }
 }
 
 void ListingSchedule::reindex() {
-  held_keys_.clear();
-  description_of_.clear();
-  for (std::size_t i = 0; i < held_.size(); ++i) {
-    held_keys_.insert(service_start_title(held_[i]));
-    if (owns_description_[i]) description_of_.emplace(title_record_key(held_[i]), i);
+  broadcasts_.clear();
+  description_owners_.clear();
+  for (std::uint32_t i = 0; i < held_.size(); ++i) {
+    broadcasts_.insert(i);
+    if (owns_description_[i]) description_owners_.insert(i);
   }
 }
 
 std::vector<ListingProgramme>& ListingSchedule::commit_order() {
-  held_keys_.clear();
-  description_of_.clear();
-  programmes_per_day_.clear();
+  broadcasts_.clear();
+  description_owners_.clear();
+  day_costs_.clear();
   owns_description_.clear();
   std::sort(held_.begin(), held_.end(), before);
   return held_;
@@ -121,9 +175,10 @@ void ListingSchedule::clear() {
   held_.clear();
   held_.shrink_to_fit();
   owns_description_.clear();
-  held_keys_.clear();
-  description_of_.clear();
-  programmes_per_day_.clear();
+  broadcasts_.clear();
+  description_owners_.clear();
+  day_costs_.clear();
+  held_record_bytes_ = 0;
   first_refused_day_ = INT32_MAX;
 }
 

@@ -8,14 +8,13 @@
 // - of programmes that share a title record (genre, duration, title,
 //   subtitle) only the first in commit order keeps its description, the
 //   only one the commit stores;
-// - once the programmes of the days before some day are more than the
-//   image can admit, that day and all later ones are dropped, and
-//   programmes of those days are refused from then on.
+// - once the title records and index bytes that the programmes of the days
+//   before some day need are more than the image can admit, the commit is
+//   sure to stop before that day: that day and all later ones are dropped,
+//   and programmes of those days are refused from then on.
 
 #include <cstdint>
-#include <map>
-#include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -26,10 +25,15 @@ namespace korvan {
 
 class ListingSchedule {
  public:
-  explicit ListingSchedule(const ChannelTable& table) : table_(table) {}
+  explicit ListingSchedule(const ChannelTable& table);
 
-  // Takes a programme (its `order` is set here, in the order of taking).
-  void add(ListingProgramme programme);
+  // Whether programmes of this local day can still be held.
+  bool takes_day(std::int32_t day) const { return day < first_refused_day_; }
+  // Takes a programme (its `order` is set here, in the order of taking) and,
+  // when it is the one that keeps the description of its title record, its
+  // description: the UTF-8 text of the listing, turned into the image's
+  // text only then.
+  void add(ListingProgramme programme, std::string_view description_utf8);
   // The programmes held, sorted into commit order: by start instant, equal
   // instants in the order taken. Empties the schedule's indexes; call once.
   std::vector<ListingProgramme>& commit_order();
@@ -38,23 +42,43 @@ class ListingSchedule {
   void clear();
 
  private:
-  std::string service_start_title(const ListingProgramme& p) const;
-  static std::string title_record_key(const ListingProgramme& p);
+  // Hashing and equality of held programmes, by their index in `held_`.
+  struct SameBroadcast {
+    const ListingSchedule* schedule;
+    std::size_t operator()(std::uint32_t i) const;
+    bool operator()(std::uint32_t a, std::uint32_t b) const;
+  };
+  struct SameTitleRecord {
+    const ListingSchedule* schedule;
+    std::size_t operator()(std::uint32_t i) const;
+    bool operator()(std::uint32_t a, std::uint32_t b) const;
+  };
+  // What the programmes of one local day add to the image at least.
+  struct DayCost {
+    std::int32_t day;
+    std::int64_t events;
+    std::int64_t record_bytes;  // title records first used on this day
+  };
+
+  DayCost& cost_of(std::int32_t day);
   void drop_days_beyond_capacity();
   void reindex();
 
   const ChannelTable& table_;
   std::vector<ListingProgramme> held_;
   std::vector<bool> owns_description_;
-  std::unordered_set<std::string> held_keys_;                   // service, start and title
-  std::unordered_map<std::string, std::size_t> description_of_;  // title record key -> owner
-  std::map<std::int32_t, std::int64_t> programmes_per_day_;
+  std::unordered_set<std::uint32_t, SameBroadcast, SameBroadcast> broadcasts_;
+  // The programme that keeps the description, one for each title record.
+  std::unordered_set<std::uint32_t, SameTitleRecord, SameTitleRecord> description_owners_;
+  std::vector<DayCost> day_costs_;  // sorted by day
+  std::int64_t held_record_bytes_ = 0;
   std::int32_t first_refused_day_ = INT32_MAX;
   std::uint32_t next_order_ = 0;
 };
 
-// The most events the capacity rule can ever admit: every event costs at
-// least 6 index bytes, the first also its headers and a title record.
-std::int64_t most_admitted_events();
+// Whether the capacity rule is sure to refuse a programme before `events`
+// programmes whose distinct title records take `record_bytes` are all
+// committed, whatever their order and whatever the stores held before.
+bool beyond_capacity(std::int64_t events, std::int64_t record_bytes);
 
 }  // namespace korvan
