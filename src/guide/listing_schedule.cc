@@ -25,6 +25,10 @@ TitleKey title_key(const ListingProgramme& p) {
   return TitleKey{p.genre, p.duration_hours, p.duration_minutes, p.title, stored_subtitle(p)};
 }
 
+// Programmes of refused days are dropped once they are more than one in
+// this many of those held.
+constexpr std::int64_t kDroppedShare = 8;
+
 std::size_t mix(std::size_t seed, std::size_t value) {
   return seed ^ (value + 0x9E3779B97F4A7C15u + (seed << 6) + (seed >> 2));
 }
@@ -128,29 +132,35 @@ void ListingSchedule::add(ListingProgramme programme, std::string_view descripti
 void ListingSchedule::drop_days_beyond_capacity() {
   std::int64_t events = 0;
   std::int64_t record_bytes = 0;
-  for (auto it = day_costs_.begin(); it != day_costs_.end(); ++it) {
+  auto refused = day_costs_.begin();
+  for (; refused != day_costs_.end() && refused->day < first_refused_day_; ++refused) {
     if (beyond_capacity(events, record_bytes)) {
       // Committing the days before this one already fills the image.
-      first_refused_day_ = it->day;
-      day_costs_.erase(it, day_costs_.end());
-      held_record_bytes_ = record_bytes;
-      std::size_t kept = 0;
-      for (std::size_t i = 0; i < held_.size(); ++i) {
-        if (held_[i].day >= first_refused_day_) continue;
-        if (kept != i) {
-          held_[kept] = std::move(held_[i]);
-          owns_description_[kept] = owns_description_[i];
-        }
-        ++kept;
-      }
-      held_.resize(kept);
-      owns_description_.resize(kept);
-      reindex();
-      return;
+      first_refused_day_ = refused->day;
+      break;
     }
-    events += it->events;
-    record_bytes += it->record_bytes;
+    events += refused->events;
+    record_bytes += refused->record_bytes;
   }
+  // The programmes of refused days go once they are a good part of what is
+  // held: each day refused one by one would cost a new index every time.
+  std::int64_t refused_events = 0;
+  for (auto it = refused; it != day_costs_.end(); ++it) refused_events += it->events;
+  if (refused_events * kDroppedShare < static_cast<std::int64_t>(held_.size())) return;
+  day_costs_.erase(refused, day_costs_.end());
+  held_record_bytes_ = record_bytes;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < held_.size(); ++i) {
+    if (held_[i].day >= first_refused_day_) continue;
+    if (kept != i) {
+      held_[kept] = std::move(held_[i]);
+      owns_description_[kept] = owns_description_[i];
+    }
+    ++kept;
+  }
+  held_.resize(kept);
+  owns_description_.resize(kept);
+  reindex();
 }
 
 void ListingSchedule::reindex() {
@@ -163,6 +173,8 @@ void ListingSchedule::reindex() {
 }
 
 std::vector<ListingProgramme>& ListingSchedule::commit_order() {
+  // Programmes of refused days may still be held.
+  std::erase_if(held_, [this](const ListingProgramme& p) { return !takes_day(p.day); });
   broadcasts_.clear();
   description_owners_.clear();
   day_costs_.clear();

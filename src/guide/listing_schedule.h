@@ -10,8 +10,9 @@
 //   only one the commit stores;
 // - once the title records and index bytes that the programmes of the days
 //   before some day need are more than the image can admit, the commit is
-//   sure to stop before that day: that day and all later ones are dropped,
-//   and programmes of those days are refused from then on.
+//   sure to stop before that day: that day and all later ones are refused
+//   from then on, and their programmes held so far are dropped once they
+//   are a good part of what is held.
 
 #include <cstdint>
 #include <string_view>
@@ -38,7 +39,6 @@ class ListingSchedule {
   // instants in the order taken. Empties the schedule's indexes; call once.
   std::vector<ListingProgramme>& commit_order();
 
-  std::size_t size() const { return held_.size(); }
   void clear();
 
  private:
