@@ -1,8 +1,13 @@
 // The upload over the scripted port against a receiver whose answers the
 // input decides: intact, damaged, cut short, lengthened, dropped or late
 // (also far beyond the host's patience), and blocks that the receiver
-// stores damaged. The upload must end within bounded virtual time and may
-// report success only when the receiver holds the image exactly.
+// stores damaged; the input may also ask the upload to stop. The upload
+// must end within bounded virtual time, may report success only when the
+// receiver holds the image exactly, and must not leave the image's magic
+// in the receiver otherwise.
+//
+// Input: two bytes for the image's size, one for the question to the stop
+// request that says yes (0: none), then three bytes per read answer.
 
 #include <algorithm>
 #include <cstddef>
@@ -22,9 +27,21 @@ namespace korvan::fuzz {
 namespace {
 
 using Micros = ScriptedPort::Micros;
-constexpr std::size_t kMemorySize = 4 * BLOCK_SIZE;
-// Far more than an upload of four blocks with every check failing takes.
+// Images are small, or one or two blocks give or take a few bytes (a block
+// exactly, a short last block): every path of the upload, at a fraction of
+// the bytes on the line that large images would cost.
+constexpr std::size_t kSmallImageSizes = 512;
+constexpr std::size_t kBlockImageSmallest = BLOCK_SIZE - 32;
+constexpr std::size_t kBlockImageSizes = BLOCK_SIZE + 64;
+constexpr std::size_t kMemorySize = 3 * BLOCK_SIZE;
+// Far more than an upload of two blocks with every check failing takes.
 constexpr Micros kVirtualTimeBound = Micros{3600} * 1000 * 1000;
+
+std::size_t image_size_for(std::uint8_t high, std::uint8_t low) {
+  const std::size_t choice = std::size_t{high & 0x7Fu} << 8 | low;
+  if ((high & 0x80) == 0) return 1 + choice % kSmallImageSizes;
+  return kBlockImageSmallest + choice % kBlockImageSizes;
+}
 
 // The input, read a byte at a time; zeros once it is used up, which is a
 // receiver that answers every read intact and at once.
@@ -50,9 +67,9 @@ class ScriptedReceiver {
 
  private:
   void take(std::uint8_t byte) {
-    std::vector<receiver::Answer> answers;
-    protocol_.feed(std::span(&byte, 1), answers);
-    for (receiver::Answer& answer : answers) react(answer.bytes);
+    protocol_.feed(std::span(&byte, 1), answers_);
+    for (receiver::Answer& answer : answers_) react(answer.bytes);
+    answers_.clear();
   }
 
   // One reaction byte: bits 0-2 the kind, bits 3-7 with a second byte the
@@ -100,6 +117,7 @@ class ScriptedReceiver {
   ScriptedPort& port_;
   Script& script_;
   receiver::ReceiverProtocol protocol_;
+  std::vector<receiver::Answer> answers_;  // kept, as it is asked for every byte
 };
 
 }  // namespace
@@ -107,28 +125,35 @@ class ScriptedReceiver {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace korvan;
-  if (size < 2) return 0;
-  // The first two bytes choose the image's size, up to four blocks.
-  const std::size_t image_size = 1 + ((std::size_t{data[0]} << 8 | data[1]) * 7) % fuzz::kMemorySize;
+  if (size < 3) return 0;
+  const std::size_t image_size = fuzz::image_size_for(data[0], data[1]);
+  const int stop_at_question = data[2];
   std::vector<std::uint8_t> image(image_size);
   for (std::size_t i = 0; i < image_size; ++i) image[i] = static_cast<std::uint8_t>((i * 31) ^ (i >> 8));
   const char magic[] = "Info";
   std::copy_n(magic, std::min<std::size_t>(image_size, 4), image.begin());
 
-  fuzz::Script script(std::span(data + 2, size - 2));
+  fuzz::Script script(std::span(data + 3, size - 3));
   ScriptedPort port;
+  port.keeps_line = false;
   fuzz::ScriptedReceiver receiver(port, script);
   CaptureConsole console;
   UploadOptions options;
-  options.stop_requested = [] { return false; };
+  int questions = 0;
+  options.stop_requested = [&] { return ++questions == stop_at_question; };
   const UploadOutcome outcome =
       upload_image(image, 1, [&port](int, std::string*) { return port.lend(); }, console, options);
 
   fuzz::require(port.now() < fuzz::kVirtualTimeBound, "the upload ran past its time bound");
   fuzz::require(port.closed(), "the port was not released");
+  const std::vector<std::uint8_t>& memory = receiver.memory();
   if (outcome.succeeded()) {
-    fuzz::require(std::equal(image.begin(), image.end(), receiver.memory().begin()),
+    fuzz::require(std::equal(image.begin(), image.end(), memory.begin()),
                   "success reported, but the receiver holds something else");
+  } else {
+    const auto magic_end = image.begin() + static_cast<std::ptrdiff_t>(std::min(image_size, kMagicSize));
+    fuzz::require(!std::equal(image.begin(), magic_end, memory.begin()),
+                  "the upload failed, but the receiver holds the magic");
   }
   return 0;
 }

@@ -18,19 +18,40 @@ class LentPort final : public SerialPort {
 
 void ScriptedPort::write_byte(std::uint8_t byte) {
   now_ += kByteTimeUs;
-  line_.push_back(static_cast<char>(byte));
-  sent_at_.push_back(now_);
+  if (keeps_line) {
+    line_.push_back(static_cast<char>(byte));
+    sent_at_.push_back(now_);
+  }
   if (on_byte) on_byte(byte);
+}
+
+std::size_t ScriptedPort::Arrival::arrived_by(Micros time) const {
+  if (time < first) return 0;
+  if (spacing == 0) return bytes.size();
+  const Micros arrived = (time - first) / spacing + 1;
+  return static_cast<std::size_t>(std::min<Micros>(static_cast<Micros>(bytes.size()), arrived));
 }
 
 std::size_t ScriptedPort::take_arrived(std::span<std::uint8_t> buffer) {
   ++take_count_;
   std::size_t taken = 0;
-  while (taken < buffer.size() && !input_.empty() && input_.begin()->first <= now_) {
-    buffer[taken++] = input_.begin()->second;
-    input_.erase(input_.begin());
+  while (taken < buffer.size() && !input_.empty()) {
+    Arrival& arrival = input_.front();
+    const std::size_t ready = arrival.arrived_by(now_) - arrival.taken;
+    const std::size_t n = std::min(ready, buffer.size() - taken);
+    std::copy_n(arrival.bytes.data() + arrival.taken, n, buffer.data() + taken);
+    arrival.taken += n;
+    taken += n;
+    if (arrival.taken < arrival.bytes.size()) break;  // the rest, and all behind it, is still to come
+    input_.pop_front();
   }
   return taken;
+}
+
+std::size_t ScriptedPort::pending_input() const {
+  std::size_t pending = 0;
+  for (const Arrival& arrival : input_) pending += arrival.bytes.size() - arrival.taken;
+  return pending;
 }
 
 void ScriptedPort::pause_ms(int milliseconds) {
@@ -39,11 +60,9 @@ void ScriptedPort::pause_ms(int milliseconds) {
 }
 
 void ScriptedPort::deliver(std::string_view bytes, Micros at, Micros spacing) {
-  if (!input_.empty()) at = std::max(at, input_.rbegin()->first + spacing);
-  for (char c : bytes) {
-    input_.emplace(at, static_cast<std::uint8_t>(c));
-    at += spacing;
-  }
+  if (bytes.empty()) return;
+  if (!input_.empty()) at = std::max(at, input_.back().last() + spacing);
+  input_.push_back(Arrival{std::string(bytes), at, spacing});
 }
 
 void ScriptedPort::deliver(const std::vector<std::uint8_t>& bytes, Micros at, Micros spacing) {

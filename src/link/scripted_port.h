@@ -5,8 +5,8 @@
 // answer by scheduling input. Nothing here waits for real time.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,9 +36,13 @@ class ScriptedPort final : public SerialPort {
   const std::string& line() const { return line_; }
   // The virtual time at which each byte of line() had left.
   const std::vector<Micros>& sent_at() const { return sent_at_; }
-  std::size_t pending_input() const { return input_.size(); }
+  std::size_t pending_input() const;
   int pause_count() const { return pause_count_; }
   int take_count() const { return take_count_; }
+
+  // Off: line() and sent_at() stay empty, for long runs that never look at
+  // them.
+  bool keeps_line = true;
 
   // Called with every byte once it has left, at the virtual time it left.
   std::function<void(std::uint8_t)> on_byte;
@@ -53,7 +57,17 @@ class ScriptedPort final : public SerialPort {
   Micros now_ = 0;
   std::string line_;
   std::vector<Micros> sent_at_;
-  std::multimap<Micros, std::uint8_t> input_;
+  // One delivery: its bytes arrive from `first` on, `spacing` apart. The
+  // queue is in order of time, so only its front is ever looked at.
+  struct Arrival {
+    std::string bytes;
+    Micros first = 0;
+    Micros spacing = 0;
+    std::size_t taken = 0;
+    Micros last() const { return first + static_cast<Micros>(bytes.size() - 1) * spacing; }
+    std::size_t arrived_by(Micros time) const;
+  };
+  std::deque<Arrival> input_;
   int pause_count_ = 0;
   int take_count_ = 0;
   bool closed_ = false;
