@@ -437,6 +437,7 @@ class Conversion::ListingCollector final : public XmltvHandler {
  public:
   explicit ListingCollector(Conversion& conversion) : conversion_(conversion) {}
   void channel(const XmltvChannel& channel) override { conversion_.listing_channels_.define(channel); }
+  XmltvParts parts_needed(const XmltvProgramme& heading) override { return conversion_.begin_listing_programme(heading); }
   void programme(const XmltvProgramme& programme) override { conversion_.take_listing_programme(programme); }
 
  private:
@@ -460,28 +461,41 @@ bool Conversion::read_listing(ByteSource& input, const std::string& path) {
   return true;
 }
 
+XmltvParts Conversion::begin_listing_programme(const XmltvProgramme& heading) {
+  ListingDraft& draft = listing_draft_;
+  draft.row = listing_channels_.row_of(heading.channel);
+  if (draft.row == 0) return XmltvParts::nothing;
+  draft.readable = map_listing_start(heading, clock_.zone(), &draft.programme, &draft.without_zone);
+  if (!draft.readable) return XmltvParts::nothing;
+  // A programme before Today or of a refused day is only counted when its
+  // title is empty.
+  if (draft.programme.day < today_date_ || !schedule_.takes_day(draft.programme.day)) return XmltvParts::title;
+  return XmltvParts::all;
+}
+
 void Conversion::take_listing_programme(const XmltvProgramme& programme) {
-  const int row = listing_channels_.row_of(programme.channel);
-  if (row == 0) {
+  ListingDraft& draft = listing_draft_;
+  if (draft.row == 0) {
     unknown_channels_.add_programme(listing_channels_.report_name(programme.channel), programme.channel);
     return;
   }
-  ListingProgramme mapped;
-  bool without_zone = false;
-  switch (map_listing_programme(programme, row, clock_.zone(), today_date_, &mapped, &without_zone)) {
+  if (!draft.readable) {
+    ++unreadable_times_;
+    return;
+  }
+  switch (map_listing_rest(programme, draft.row, today_date_, &draft.programme)) {
     case ListingVerdict::taken:
-      schedule_.add(std::move(mapped), listing_description(programme));
+      schedule_.add(std::move(draft.programme), listing_description(programme));
       break;
     case ListingVerdict::unreadable_time:
-      ++unreadable_times_;
-      return;
+      break;
     case ListingVerdict::empty_title:
       ++empty_titles_;
       break;
     case ListingVerdict::before_today:
       break;
   }
-  if (without_zone) listing_without_zone_ = true;
+  if (draft.without_zone) listing_without_zone_ = true;
 }
 
 void Conversion::mark_day(DayMark* mark) const {

@@ -112,6 +112,7 @@ class Conversion {
   class ListingCollector;
   // Prints the refusal of a listing or packed file.
   void refuse_file(const std::string& path, const XmltvError& error);
+  XmltvParts begin_listing_programme(const XmltvProgramme& heading);
   void take_listing_programme(const XmltvProgramme& programme);
 
   const ChannelTable& table_;
@@ -147,6 +148,14 @@ class Conversion {
   ListingChannels listing_channels_;
   ListingSchedule schedule_;
   const ListingProgramme* listing_ = nullptr;  // the programme being committed
+  // The programme being read: what its start tag told.
+  struct ListingDraft {
+    int row = 0;
+    bool readable = false;
+    bool without_zone = false;
+    ListingProgramme programme;
+  };
+  ListingDraft listing_draft_;
   bool listing_without_zone_ = false;
   long unreadable_times_ = 0;
   long empty_titles_ = 0;

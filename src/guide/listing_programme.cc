@@ -57,33 +57,38 @@ std::string_view listing_description(const XmltvProgramme& in) {
   return text == nullptr ? std::string_view() : std::string_view(*text);
 }
 
-ListingVerdict map_listing_programme(const XmltvProgramme& in, int channel_row, const LocalZone& zone,
-                                     std::int64_t today, ListingProgramme* out, bool* start_without_zone) {
+bool map_listing_start(const XmltvProgramme& in, const LocalZone& zone, ListingProgramme* out,
+                       bool* start_without_zone) {
   XmltvTime start;
   LocalDateTime local;
-  if (!parse_xmltv_time(in.start, &start) || !zone.to_local(start.instant, &local)) {
-    return ListingVerdict::unreadable_time;
-  }
+  if (!parse_xmltv_time(in.start, &start) || !zone.to_local(start.instant, &local)) return false;
   *start_without_zone = !start.has_zone;
-  std::string title = chosen_text(in.title, kMaxTitleLength);
-  if (title.empty()) return ListingVerdict::empty_title;
-  const std::int64_t day = modified_julian_date(local.year, local.month, local.day);
-  if (day < today) return ListingVerdict::before_today;
-
   out->instant = start.instant;
-  out->day = static_cast<std::int32_t>(day);
+  out->day = static_cast<std::int32_t>(modified_julian_date(local.year, local.month, local.day));
   out->hour = static_cast<std::uint8_t>(local.hour);
   out->minute = static_cast<std::uint8_t>(local.minute);
+  return true;
+}
+
+ListingVerdict map_listing_rest(const XmltvProgramme& in, int channel_row, std::int64_t today, ListingProgramme* out) {
+  out->title = chosen_text(in.title, kMaxTitleLength);
+  if (out->title.empty()) return ListingVerdict::empty_title;
+  if (out->day < today) return ListingVerdict::before_today;
   out->channel_row = channel_row;
-  std::int64_t minutes = listing_minutes(start.instant, in.stop, in.length, in.length_units);
+  std::int64_t minutes = listing_minutes(out->instant, in.stop, in.length, in.length_units);
   if (minutes > kLongestMinutes) minutes = kLongestMinutes;
   out->duration_hours = bcd(minutes / 60);
   out->duration_minutes = bcd(minutes % 60);
   out->genre = in.genre;
   out->av_flags = av_flags_of(in.stereo, in.aspect);
-  out->title = std::move(title);
   out->subtitle = chosen_text(in.sub_title, kMaxTitleLength);
   return ListingVerdict::taken;
+}
+
+ListingVerdict map_listing_programme(const XmltvProgramme& in, int channel_row, const LocalZone& zone,
+                                     std::int64_t today, ListingProgramme* out, bool* start_without_zone) {
+  if (!map_listing_start(in, zone, out, start_without_zone)) return ListingVerdict::unreadable_time;
+  return map_listing_rest(in, channel_row, today, out);
 }
 
 void ListingChannels::define(const XmltvChannel& channel) {

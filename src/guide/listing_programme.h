@@ -41,6 +41,12 @@ enum class ListingVerdict { taken, unreadable_time, empty_title, before_today };
 // whether the start carried no zone and was read as UTC.
 ListingVerdict map_listing_programme(const XmltvProgramme& in, int channel_row, const LocalZone& zone,
                                      std::int64_t today, ListingProgramme* out, bool* start_without_zone);
+// The two steps of map_listing_programme. The start alone (instant, local
+// day and clock time) is known from the start tag; false when unreadable.
+bool map_listing_start(const XmltvProgramme& in, const LocalZone& zone, ListingProgramme* out,
+                       bool* start_without_zone);
+// The rest, once the start is mapped into `out`.
+ListingVerdict map_listing_rest(const XmltvProgramme& in, int channel_row, std::int64_t today, ListingProgramme* out);
 
 // The description chosen among the programme's `desc` elements, in UTF-8;
 // listing_text makes the image's text of it.

@@ -45,18 +45,18 @@ int XMLCALL single_byte_encoding(void*, const XML_Char* name, XML_Encoding* info
   return XML_STATUS_OK;
 }
 
-std::string_view attribute(const XML_Char** attributes, std::string_view name) {
+// The value of an attribute; null when the element has none of that name.
+const char* attribute(const XML_Char** attributes, const char* name) {
   for (int i = 0; attributes[i] != nullptr; i += 2) {
-    if (name == attributes[i]) return attributes[i + 1];
+    if (std::strcmp(attributes[i], name) == 0) return attributes[i + 1];
   }
-  return {};
+  return nullptr;
 }
 
-bool has_attribute(const XML_Char** attributes, std::string_view name) {
-  for (int i = 0; attributes[i] != nullptr; i += 2) {
-    if (name == attributes[i]) return true;
-  }
-  return false;
+// The value, or empty when the element has none.
+const char* attribute_text(const XML_Char** attributes, const char* name) {
+  const char* value = attribute(attributes, name);
+  return value == nullptr ? "" : value;
 }
 
 std::string_view reason_of(XML_Error code, bool at_end) {
@@ -85,7 +85,6 @@ class ListingParser {
   ListingParser(XmltvHandler& handler) : handler_(handler), parser_(XML_ParserCreate(nullptr)) {
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &ListingParser::on_start, &ListingParser::on_end);
-    XML_SetCharacterDataHandler(parser_, &ListingParser::on_text);
     XML_SetStartDoctypeDeclHandler(parser_, &ListingParser::on_doctype);
     XML_SetUnknownEncodingHandler(parser_, &single_byte_encoding, nullptr);
   }
@@ -134,13 +133,25 @@ class ListingParser {
     XML_StopParser(parser_, XML_FALSE);
   }
 
-  void begin_field(Field field, std::size_t max_chars, const XML_Char** attributes) {
+  // Enters an element whose text is collected into `target` (null: the
+  // element's text is not used).
+  void begin_field(Field field, std::size_t max_chars, std::string* target) {
     field_ = field;
     field_depth_ = depth_ - 1;  // the depth at which the element started
     field_chars_ = max_chars;
-    text_.clear();
-    lang_ = attribute(attributes, "lang");
-    lang_given_ = has_attribute(attributes, "lang");
+    target_ = target;
+    if (target_ != nullptr) {
+      target_->clear();
+      XML_SetCharacterDataHandler(parser_, &ListingParser::on_text);
+    }
+  }
+
+  // A title, sub-title or desc: collected when it is chosen over the
+  // elements of its kind before it.
+  void begin_choice(Field field, std::size_t max_chars, LanguageChoice& choice, const XML_Char** attributes) {
+    const char* lang = attribute(attributes, "lang");
+    begin_field(field, max_chars,
+                choice.accept(lang == nullptr ? std::string_view() : std::string_view(lang), lang != nullptr));
   }
 
   void start(const XML_Char* name_text, const XML_Char** attributes) {
@@ -154,34 +165,40 @@ class ListingParser {
     if (depth == 1) {
       if (name == "channel") {
         section_ = Section::channel;
-        channel_.id = attribute(attributes, "id");
+        channel_.id = attribute_text(attributes, "id");
         channel_.display_names.clear();
       } else if (name == "programme") {
         section_ = Section::programme;
-        programme_ = XmltvProgramme{};
-        programme_.channel = attribute(attributes, "channel");
-        programme_.start = attribute(attributes, "start");
-        programme_.stop = attribute(attributes, "stop");
+        programme_.clear();
+        programme_.channel = attribute_text(attributes, "channel");
+        programme_.start = attribute_text(attributes, "start");
+        programme_.stop = attribute_text(attributes, "stop");
+        parts_ = handler_.parts_needed(programme_);
       }
       return;
     }
     if (depth == 2 && section_ == Section::channel) {
-      if (name == "display-name") begin_field(Field::display_name, kNameChars, attributes);
+      if (name == "display-name") begin_field(Field::display_name, kNameChars, &name_);
       return;
     }
     if (depth == 2 && section_ == Section::programme) {
       group_ = Group::none;
+      if (parts_ == XmltvParts::nothing) return;
       if (name == "title") {
-        begin_field(Field::title, kTitleChars, attributes);
-      } else if (name == "sub-title") {
-        begin_field(Field::sub_title, kTitleChars, attributes);
+        begin_choice(Field::title, kTitleChars, programme_.title, attributes);
+        return;
+      }
+      if (parts_ == XmltvParts::title) return;
+      if (name == "sub-title") {
+        begin_choice(Field::sub_title, kTitleChars, programme_.sub_title, attributes);
       } else if (name == "desc") {
-        begin_field(Field::desc, kDescriptionChars, attributes);
+        begin_choice(Field::desc, kDescriptionChars, programme_.desc, attributes);
       } else if (name == "category") {
-        begin_field(Field::category, kNameChars, attributes);
+        // Only the first category that names a genre counts.
+        begin_field(Field::category, kNameChars, programme_.genre == 0 ? &category_ : nullptr);
       } else if (name == "length") {
-        begin_field(Field::length, kValueChars, attributes);
-        programme_.length_units = attribute(attributes, "units");
+        begin_field(Field::length, kValueChars, &programme_.length);
+        programme_.length_units = attribute_text(attributes, "units");
       } else if (name == "audio") {
         group_ = Group::audio;
       } else if (name == "video") {
@@ -190,9 +207,10 @@ class ListingParser {
       return;
     }
     if (depth == 3 && group_ == Group::audio && name == "stereo") {
-      begin_field(Field::stereo, kValueChars, attributes);
+      // The first one counts.
+      begin_field(Field::stereo, kValueChars, programme_.stereo ? nullptr : &programme_.stereo.emplace());
     } else if (depth == 3 && group_ == Group::video && name == "aspect") {
-      begin_field(Field::aspect, kValueChars, attributes);
+      begin_field(Field::aspect, kValueChars, programme_.aspect ? nullptr : &programme_.aspect.emplace());
     }
   }
 
@@ -212,35 +230,13 @@ class ListingParser {
   }
 
   void end_field() {
-    if (!text_.empty() && text_.back() == ' ') text_.pop_back();
-    switch (field_) {
-      case Field::display_name:
-        channel_.display_names.push_back(text_);
-        break;
-      case Field::title:
-        programme_.title.offer(lang_given_ ? lang_ : std::string_view(), lang_given_, text_);
-        break;
-      case Field::sub_title:
-        programme_.sub_title.offer(lang_given_ ? lang_ : std::string_view(), lang_given_, text_);
-        break;
-      case Field::desc:
-        programme_.desc.offer(lang_given_ ? lang_ : std::string_view(), lang_given_, text_);
-        break;
-      case Field::category:
-        if (programme_.genre == 0) programme_.genre = genre_of_category(listing_text(text_, kNameChars));
-        break;
-      case Field::length:
-        programme_.length = text_;
-        break;
-      case Field::stereo:
-        if (!programme_.stereo) programme_.stereo = text_;
-        break;
-      case Field::aspect:
-        if (!programme_.aspect) programme_.aspect = text_;
-        break;
-      case Field::none:
-        break;
-    }
+    if (target_ == nullptr) return;
+    XML_SetCharacterDataHandler(parser_, nullptr);
+    std::string& text = *target_;
+    target_ = nullptr;
+    if (!text.empty() && text.back() == ' ') text.pop_back();
+    if (field_ == Field::display_name) channel_.display_names.push_back(text);
+    if (field_ == Field::category) programme_.genre = genre_of_category(listing_text(text, kNameChars));
   }
 
   static void XMLCALL on_start(void* self, const XML_Char* name, const XML_Char** attributes) {
@@ -249,9 +245,7 @@ class ListingParser {
   static void XMLCALL on_end(void* self, const XML_Char*) { static_cast<ListingParser*>(self)->end(); }
   static void XMLCALL on_text(void* self, const XML_Char* text, int length) {
     ListingParser& p = *static_cast<ListingParser*>(self);
-    if (p.field_ != Field::none) {
-      append_collapsed(p.text_, std::string_view(text, static_cast<std::size_t>(length)), p.field_chars_);
-    }
+    append_collapsed(*p.target_, std::string_view(text, static_cast<std::size_t>(length)), p.field_chars_);
   }
   static void XMLCALL on_doctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*,
                                  int has_internal_subset) {
@@ -269,26 +263,45 @@ class ListingParser {
   Field field_ = Field::none;
   int field_depth_ = 0;
   std::size_t field_chars_ = 0;
-  std::string text_;
-  std::string lang_;
-  bool lang_given_ = false;
+  std::string* target_ = nullptr;  // where the text of the field goes
+  std::string name_;
+  std::string category_;
+  XmltvParts parts_ = XmltvParts::all;
   XmltvChannel channel_;
   XmltvProgramme programme_;
 };
 
 }  // namespace
 
-void LanguageChoice::offer(std::string_view lang, bool lang_given, const std::string& text) {
-  if (!first_) first_ = text;
-  if (!lang_given && !plain_) plain_ = text;
-  if (!german_ && starts_with_ignoring_ascii_case(lang, "de")) german_ = text;
+std::string* LanguageChoice::accept(std::string_view lang, bool lang_given) {
+  const int rank = starts_with_ignoring_ascii_case(lang, "de") ? 0 : lang_given ? 2 : 1;
+  if (rank >= rank_) return nullptr;
+  rank_ = rank;
+  text_.clear();
+  return &text_;
 }
 
-const std::string* LanguageChoice::chosen() const {
-  if (german_) return &*german_;
-  if (plain_) return &*plain_;
-  if (first_) return &*first_;
-  return nullptr;
+void LanguageChoice::offer(std::string_view lang, bool lang_given, std::string_view text) {
+  if (std::string* place = accept(lang, lang_given)) place->assign(text);
+}
+
+void LanguageChoice::clear() {
+  rank_ = kNone;
+  text_.clear();
+}
+
+void XmltvProgramme::clear() {
+  channel.clear();
+  start.clear();
+  stop.clear();
+  title.clear();
+  sub_title.clear();
+  desc.clear();
+  genre = 0;
+  length.clear();
+  length_units.clear();
+  stereo.reset();
+  aspect.reset();
 }
 
 bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error) {

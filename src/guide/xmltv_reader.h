@@ -27,12 +27,19 @@ struct XmltvChannel {
 class LanguageChoice {
  public:
   // In file order; `lang_given` tells an empty lang from none.
-  void offer(std::string_view lang, bool lang_given, const std::string& text);
+  void offer(std::string_view lang, bool lang_given, std::string_view text);
+  // The place for the text of the next element, emptied, when that element
+  // is chosen over those before it; null when an earlier one stays chosen.
+  std::string* accept(std::string_view lang, bool lang_given);
   // Null when there was none.
-  const std::string* chosen() const;
+  const std::string* chosen() const { return rank_ == kNone ? nullptr : &text_; }
+  void clear();
 
  private:
-  std::optional<std::string> german_, plain_, first_;
+  // Lower is better: German, without lang, any other.
+  static constexpr int kNone = 3;
+  int rank_ = kNone;
+  std::string text_;
 };
 
 struct XmltvProgramme {
@@ -47,12 +54,26 @@ struct XmltvProgramme {
   std::string length_units;
   std::optional<std::string> stereo;  // the first audio/stereo
   std::optional<std::string> aspect;  // the first video/aspect
+
+  // Empties every part, keeping the memory of the texts for the next one.
+  void clear();
+};
+
+// Which parts of a programme are used, told from its start tag.
+enum class XmltvParts {
+  all,
+  title,   // only the title: the programme is counted, not kept
+  nothing  // no part at all
 };
 
 class XmltvHandler {
  public:
   virtual ~XmltvHandler() = default;
   virtual void channel(const XmltvChannel& channel) = 0;
+  // Called with the attributes of a programme (channel, start, stop) as
+  // soon as its start tag is read; the elements of parts not needed are
+  // then not collected, and programme() sees them empty.
+  virtual XmltvParts parts_needed(const XmltvProgramme& heading) = 0;
   virtual void programme(const XmltvProgramme& programme) = 0;
 };
 
