@@ -275,7 +275,10 @@ int Conversion::read_description() {
     programme.description.clear();
   }
   if (draft_.block_flags == kProgrammeComplete) {
-    if (tvgenial_mode_) split_tvgenial_description(programme);
+    if (tvgenial_mode_) {
+      split_tvgenial_description(
+          programme, algorithms_ == Algorithms::fast ? GenreSearch::one_pass : GenreSearch::name_by_name);
+    }
     if (commit_programme() == 0) return 0;
   }
   draft_.block_flags = 0;

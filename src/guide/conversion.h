@@ -27,10 +27,12 @@
 
 namespace korvan {
 
-// How the commit finds repeats and measures the index. `fast` keeps hash
-// indexes and exact group counts as it goes; `reference` scans the events
-// and sorts them when the quick capacity estimate fails. Both give the same
-// bytes; the reference exists to prove it.
+// How the commit finds repeats and measures the index, and how a TVgenial
+// description's genre is found. `fast` keeps hash indexes and exact group
+// counts as it goes and finds the genre in one pass; `reference` scans the
+// events, sorts them when the quick capacity estimate fails and searches
+// the description name by name. Both give the same bytes; the reference
+// exists to prove it.
 enum class Algorithms { fast, reference };
 
 // What a conversion came to.

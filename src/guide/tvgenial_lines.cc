@@ -11,15 +11,6 @@ constexpr std::string_view WEEKDAY_NAMES[] = {
     "Montag ", "Dienstag ", "Mittwoch ", "Donnerstag ", "Freitag ", "Sonnabend ", "Sonntag ", "Samstag ",
 };
 
-// Searched from "Action" on; the first entries only keep the codes in step
-// with the Movieguide names.
-constexpr std::string_view TVGENIAL_GENRES[] = {
-    " - ",     "Unbekannt", "Action", "Zeichentrick", "Dokumentar", "Drama",
-    "Erotik",  "Familie",   "Fantasy", "Horror",      "Comedy",     "Literatur",
-    "Musikshow", "Science-Fiction", "Tanzfilm", "Thriller", "Western",
-};
-constexpr std::size_t kFirstSearchedGenre = 2;
-
 // The first TAB of a programme line is looked for from this offset on.
 constexpr std::size_t kFirstTabOffset = 9;
 constexpr std::size_t kMaxChannelField = 254;
@@ -99,15 +90,9 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
   return true;
 }
 
-void split_tvgenial_description(ProgrammeState& programme) {
+void split_tvgenial_description(ProgrammeState& programme, GenreSearch search) {
   std::string& description = programme.description;
-  programme.genre = 0;
-  for (size_t position = kFirstSearchedGenre; position < std::size(TVGENIAL_GENRES); ++position) {
-    if (contains(description, TVGENIAL_GENRES[position])) {
-      programme.genre = static_cast<std::uint8_t>(position - 1);
-      break;
-    }
-  }
+  programme.genre = tvgenial_genre(description, search);
   programme.subtitle.assign(description, 0, std::min(description.size(), kSubtitleHead));
   if (description.size() < kShortDescription) {
     description.clear();

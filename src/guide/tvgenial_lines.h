@@ -9,6 +9,7 @@
 
 #include "channels/channel_table.h"
 #include "guide/programme_state.h"
+#include "guide/tvgenial_genre.h"
 
 namespace korvan {
 
@@ -37,6 +38,6 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
                           ProgrammeDraft& draft);
 
 // Derives genre and subtitle from the description just read.
-void split_tvgenial_description(ProgrammeState& programme);
+void split_tvgenial_description(ProgrammeState& programme, GenreSearch search = GenreSearch::one_pass);
 
 }  // namespace korvan
