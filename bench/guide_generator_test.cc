@@ -68,29 +68,29 @@ TEST(GuideGenerator, MovieguideBlocksHaveTheKeywordLinesInOrder) {
   const Generated guide = generate(options_for(GuideFormat::kMovieguide, 300));
   const std::vector<std::string> lines = lines_of(guide.text);
   ASSERT_GT(lines.size(), 2u);
-  EXPECT_EQ(table.find_line_key(lines[0]), -1);
+  EXPECT_EQ(table.line_key_row(lines[0]), kNoRow);
   long blocks = 0;
   long with_length = 0;
   for (size_t i = 2; i < lines.size();) {
-    ASSERT_EQ(table.find_line_key(lines[i]), kTitleRow) << lines[i];
-    ASSERT_EQ(table.find_line_key(lines[i + 1]), kEpisodeRow) << lines[i + 1];
+    ASSERT_EQ(table.line_key_row(lines[i]), kTitleRow) << lines[i];
+    ASSERT_EQ(table.line_key_row(lines[i + 1]), kEpisodeRow) << lines[i + 1];
     if (lines[i + 1].find(" - Genre: ") != std::string::npos &&
         lines[i + 1].find(" - L\xE4nge: ") != std::string::npos) {
       ++with_length;
     }
-    EXPECT_EQ(table.find_line_key(lines[i + 2]), kCountryRow);
-    EXPECT_EQ(table.find_line_key(lines[i + 3]), kFormatRow);
+    EXPECT_EQ(table.line_key_row(lines[i + 2]), kCountryRow);
+    EXPECT_EQ(table.line_key_row(lines[i + 3]), kFormatRow);
     size_t j = i + 4;
     if (lines[j].rfind("Regie: ", 0) == 0) ++j;
     int channel_lines = 0;
-    while (table.find_line_key(lines[j]) >= kFirstChannelRow) {
+    while (table.line_key_row(lines[j]) >= kFirstChannelRow) {
       EXPECT_LT(lines[j].size(), 32766u);
       ++channel_lines;
       ++j;
     }
     EXPECT_GE(channel_lines, 1);
     EXPECT_LE(channel_lines, 2);
-    ASSERT_EQ(table.find_line_key(lines[j]), kCastRow) << lines[j];
+    ASSERT_EQ(table.line_key_row(lines[j]), kCastRow) << lines[j];
     EXPECT_FALSE(lines[j + 1].empty());
     EXPECT_LE(lines[j + 1].size(), 2000u);
     EXPECT_EQ(lines[j + 2], "");
@@ -121,7 +121,7 @@ TEST(GuideGenerator, TvgenialListsDaysOfProgrammeLinesWithDescriptions) {
     EXPECT_EQ(line.substr(2, 1) + line.substr(5, 3) + line.substr(10, 1), ": - :") << line;
     const size_t channel_end = line.find('\t', 14);
     ASSERT_NE(channel_end, std::string::npos) << line;
-    EXPECT_GE(table.find_channel_by_name(line.substr(14, channel_end - 14) + ": "), kFirstChannelRow);
+    EXPECT_GE(table.channel_row_by_name(line.substr(14, channel_end - 14) + ": "), kFirstChannelRow);
     ASSERT_LT(i + 1, lines.size());
     EXPECT_FALSE(lines[i + 1].empty());
     ++i;  // the description line

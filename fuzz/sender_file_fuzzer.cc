@@ -22,13 +22,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (int row = kFirstChannelRow; row < table.size(); ++row) {
     const std::string& name = table.row(row).name;
-    const int key_row = table.find_line_key(name);
+    const int key_row = table.line_key_row(name);
     fuzz::require(key_row >= 0 && key_row <= row, "a row's own name does not classify as it or an earlier row");
-    const int channel_row = table.find_channel_by_name(name);
+    const int channel_row = table.channel_row_by_name(name);
     fuzz::require(channel_row >= kFirstChannelRow && channel_row <= row, "a row's name is not found by name");
   }
   // Lines of the input itself as guide lines.
-  table.find_line_key(text);
-  table.find_channel_by_name(text);
+  table.line_key_row(text);
+  table.channel_row_by_name(text);
   return 0;
 }

@@ -188,30 +188,30 @@ void ChannelTable::rebuild_index() {
   }
 }
 
-int ChannelTable::find_line_key(std::string_view line) const {
+int ChannelTable::line_key_row(std::string_view line) const {
   if (line.empty()) {
     // Only a row with an empty name begins an empty text.
     for (int r = 0; r < size(); ++r) {
       if (rows_[static_cast<size_t>(r)].name.empty()) return r;
     }
-    return -1;
+    return kNoRow;
   }
   for (int r : rows_by_first_byte_[static_cast<unsigned char>(line[0])]) {
     if (line.starts_with(rows_[static_cast<size_t>(r)].name)) return r;
   }
-  return -1;
+  return kNoRow;
 }
 
-int ChannelTable::find_channel_by_xmltv_id(std::string_view id) const {
+int ChannelTable::channel_row_by_xmltv_id(std::string_view id) const {
   for (int r = kFirstChannelRow; r < size(); ++r) {
     for (const std::string& own : rows_[static_cast<size_t>(r)].xmltv_ids) {
       if (equal_ignoring_ascii_case(own, id)) return r;
     }
   }
-  return 0;
+  return kNoRow;
 }
 
-int ChannelTable::find_channel_by_name(std::string_view name) const {
+int ChannelTable::channel_row_by_name(std::string_view name) const {
   char small[kShortName];
   std::string large;
   std::string_view folded;
@@ -222,7 +222,7 @@ int ChannelTable::find_channel_by_name(std::string_view name) const {
     folded = fold_ascii(name, large.data());
   }
   auto found = channel_rows_by_folded_name_.find(folded);
-  return found == channel_rows_by_folded_name_.end() ? 0 : found->second;
+  return found == channel_rows_by_folded_name_.end() ? kNoRow : found->second;
 }
 
 }  // namespace korvan

@@ -30,6 +30,9 @@ inline constexpr int kCountryRow = 2;
 inline constexpr int kFormatRow = 3;
 inline constexpr int kCastRow = 4;
 inline constexpr int kFirstChannelRow = 5;
+// What every lookup of the table returns when no row answers it. Row 0 is
+// a keyword row, so "none" is kept apart from every row number.
+inline constexpr int kNoRow = -1;
 // Rows the table holds before its end row.
 inline constexpr int kMaxTableRows = 2048;
 
@@ -45,16 +48,16 @@ class ChannelTable {
   void load_sender_text(std::string_view text);
 
   // The first row whose whole name begins `line` (letter case significant),
-  // or -1 when none does.
-  int find_line_key(std::string_view line) const;
+  // or kNoRow when none does.
+  int line_key_row(std::string_view line) const;
 
   // The first channel row (5 and up) whose name equals `name` without regard
-  // to the case of A-Z; 0 when none does.
-  int find_channel_by_name(std::string_view name) const;
+  // to the case of A-Z; kNoRow when none does.
+  int channel_row_by_name(std::string_view name) const;
 
   // The first channel row that carries `id` among its XMLTV ids, compared
-  // without regard to the case of A-Z; 0 when none does.
-  int find_channel_by_xmltv_id(std::string_view id) const;
+  // without regard to the case of A-Z; kNoRow when none does.
+  int channel_row_by_xmltv_id(std::string_view id) const;
 
   const ChannelEntry& row(int number) const { return rows_[static_cast<size_t>(number)]; }
   // Number of rows in front of the end row.

@@ -40,20 +40,20 @@ TEST(ChannelTable, ClassifiesLinesByPrefix) {
     const char* line;
     int row;
   } cases[] = {
-      {"Titel: Nachtzug", 0},    {"Darsteller: A, B", 4}, {"ARD: 13.10./20:15", 32},
-      {"ard: 13.10./20:15", -1}, {"RTL2: 05.10./20:15", 40}, {"RTL: 05.10./20:15", 39},
-      {"Titel:Nachtzug", -1},    {"Sat.1: x", 37},        {"ZDF:", -1},
+      {"Titel: Nachtzug", 0},        {"Darsteller: A, B", 4},    {"ARD: 13.10./20:15", 32},
+      {"ard: 13.10./20:15", kNoRow}, {"RTL2: 05.10./20:15", 40}, {"RTL: 05.10./20:15", 39},
+      {"Titel:Nachtzug", kNoRow},    {"Sat.1: x", 37},           {"ZDF:", kNoRow},
   };
-  for (const auto& c : cases) EXPECT_EQ(table.find_line_key(c.line), c.row) << c.line;
+  for (const auto& c : cases) EXPECT_EQ(table.line_key_row(c.line), c.row) << c.line;
 }
 
 TEST(ChannelTable, FindsChannelsIgnoringAsciiCase) {
   ChannelTable table;
-  EXPECT_EQ(table.find_channel_by_name("ard: "), 32);
-  EXPECT_EQ(table.find_channel_by_name("ARD: "), 32);
-  EXPECT_EQ(table.find_channel_by_name("Titel: "), 0);
-  EXPECT_EQ(table.find_channel_by_name("ARD"), 0);
-  EXPECT_EQ(table.find_channel_by_name("sat.1: "), 37);
+  EXPECT_EQ(table.channel_row_by_name("ard: "), 32);
+  EXPECT_EQ(table.channel_row_by_name("ARD: "), 32);
+  EXPECT_EQ(table.channel_row_by_name("Titel: "), kNoRow);
+  EXPECT_EQ(table.channel_row_by_name("ARD"), kNoRow);
+  EXPECT_EQ(table.channel_row_by_name("sat.1: "), 37);
 }
 
 TEST(ChannelTable, SenderFileReplacesChannelRows) {
@@ -68,8 +68,8 @@ TEST(ChannelTable, SenderFileReplacesChannelRows) {
   // Unreadable numbers count as 0; reading stops at the first of them.
   EXPECT_EQ(table.row(7).service_id, 0);
   EXPECT_EQ(table.row(7).transport_stream_id, 0);
-  EXPECT_EQ(table.find_line_key("ZDF: 1.1./1:1"), -1);
-  EXPECT_EQ(table.find_line_key("Mein Sender: 1.1./1:1"), 6);
+  EXPECT_EQ(table.line_key_row("ZDF: 1.1./1:1"), kNoRow);
+  EXPECT_EQ(table.line_key_row("Mein Sender: 1.1./1:1"), 6);
 }
 
 TEST(ChannelTable, SenderFileEdgeCases) {
@@ -91,9 +91,9 @@ TEST(ChannelTable, SenderFileEdgeCases) {
   // A row with an empty name begins every line that no earlier row matches.
   ChannelTable catch_all;
   catch_all.load_sender_text("ARD: ,1,1,1\n,2,2,2\n");
-  EXPECT_EQ(catch_all.find_line_key("ARD: x"), 5);
-  EXPECT_EQ(catch_all.find_line_key("irgendwas"), 6);
-  EXPECT_EQ(catch_all.find_line_key("Titel: x"), 0);
+  EXPECT_EQ(catch_all.line_key_row("ARD: x"), 5);
+  EXPECT_EQ(catch_all.line_key_row("irgendwas"), 6);
+  EXPECT_EQ(catch_all.line_key_row("Titel: x"), 0);
 
   // A line longer than 255 bytes arrives in pieces; each piece is a line.
   ChannelTable pieces;

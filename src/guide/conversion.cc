@@ -176,7 +176,7 @@ void Conversion::begin() {
   draft_.programme.clear();
   draft_.block_flags = 0;
   draft_.channel_line.clear();
-  draft_.channel_row = 0;
+  draft_.channel_row = kNoRow;
   tvgenial_ = TvgenialState();
   unknown_channels_.clear();
   capacity_stop_line_ = 0;
@@ -210,7 +210,7 @@ bool Conversion::read_guide(LineReader& reader) {
     clues_.utf8.look_at(line);
     if (line_number == 1 && line.starts_with(kTvgenialMarker)) tvgenial_mode_ = true;
     // TVgenial lines are not classified by the table.
-    go_on = handle_line(tvgenial_mode_ ? -1 : table_.find_line_key(line), line) != 0;
+    go_on = handle_line(tvgenial_mode_ ? kNoRow : table_.line_key_row(line), line) == Capacity::room_left;
   }
   // The line at which the stop came: the description line that completed
   // the programme that did not fit.
@@ -219,7 +219,7 @@ bool Conversion::read_guide(LineReader& reader) {
   return go_on;
 }
 
-int Conversion::handle_line(int row_number, std::string_view line) {
+Conversion::Capacity Conversion::handle_line(int row_number, std::string_view line) {
   if (tvgenial_mode_) {
     draft_.channel_line.clear();
     if (handle_tvgenial_line(line, table_, tvgenial_, draft_)) {
@@ -227,11 +227,11 @@ int Conversion::handle_line(int row_number, std::string_view line) {
       return read_description();
     }
     // A programme line of a channel that no row names.
-    if (draft_.channel_row == 0 && draft_.channel_line.size() > 2) {
+    if (draft_.channel_row == kNoRow && draft_.channel_line.size() > 2) {
       const std::string_view name(draft_.channel_line);
       unknown_channels_.add_programme(name.substr(0, name.size() - 2));
     }
-    return 1;
+    return Capacity::room_left;
   }
   switch (row_number) {
     case kTitleRow:
@@ -247,7 +247,7 @@ int Conversion::handle_line(int row_number, std::string_view line) {
       break;
     case kCastRow:
       return read_description();
-    case -1:
+    case kNoRow:
       if (std::string_view unknown = air_time_line_channel(line); !unknown.empty()) {
         unknown_channels_.add_programme(unknown);
       }
@@ -260,10 +260,10 @@ int Conversion::handle_line(int row_number, std::string_view line) {
       draft_.channel_row = row_number;
       break;
   }
-  return 1;
+  return Capacity::room_left;
 }
 
-int Conversion::read_description() {
+Conversion::Capacity Conversion::read_description() {
   // The line after a cast line (or a TVgenial programme line) is the
   // description, whatever it looks like. At the end of the file the
   // description is empty.
@@ -279,10 +279,10 @@ int Conversion::read_description() {
       split_tvgenial_description(
           programme, algorithms_ == Algorithms::fast ? GenreSearch::one_pass : GenreSearch::name_by_name);
     }
-    if (commit_programme() == 0) return 0;
+    if (commit_programme() == Capacity::image_full) return Capacity::image_full;
   }
   draft_.block_flags = 0;
-  return 1;
+  return Capacity::room_left;
 }
 
 std::int32_t Conversion::find_repeat(const TitleKey& key) const {
@@ -386,7 +386,7 @@ std::int32_t Conversion::collect_events(std::int32_t title_offset) {
   return overflow ? -1 : made;
 }
 
-int Conversion::commit_programme() {
+Conversion::Capacity Conversion::commit_programme() {
   ProgrammeState& p = draft_.programme;
   if (p.subtitle == p.title) p.subtitle.clear();
   const TitleKey key{p.genre, p.duration_hours, p.duration_minutes, p.title, p.subtitle};
@@ -406,20 +406,20 @@ int Conversion::commit_programme() {
                               static_cast<std::int32_t>(p.subtitle.size()) + 6;
   if (needed + (stores_.event_count + 1) * kEstimatedIndexBytesPerEvent > TITLE_INDEX_CAPACITY &&
       needed + exact_index_size() > TITLE_INDEX_CAPACITY - kCapacityReserve) {
-    return 0;
+    return Capacity::image_full;
   }
 
   const std::int32_t made = collect_events(title_offset);
-  if (made < 0) return 0;
+  if (made < 0) return Capacity::image_full;
   if (made > 0) {
     EventEntry* added = stores_.events + stores_.event_count;
     // A group body beyond 65535 words cannot be expressed in the index:
     // treat it as the end of the capacity.
-    if (!groups_.fits(added, made, day_scratch_.get())) return 0;
+    if (!groups_.fits(added, made, day_scratch_.get())) return Capacity::image_full;
     groups_.add(added, made);
     stores_.event_count += made;
   }
-  if (is_repeat || made == 0) return 1;
+  if (is_repeat || made == 0) return Capacity::room_left;
 
   std::uint8_t* record = stores_.title_pool + stores_.title_pool_length;
   encode_title_record(key, record);
@@ -433,7 +433,7 @@ int Conversion::commit_programme() {
                               stores_.description_pool + stores_.description_pool_length);
     stores_.description_pool_length += length;
   }
-  return 1;
+  return Capacity::room_left;
 }
 
 class Conversion::ListingCollector final : public XmltvHandler {
@@ -466,8 +466,8 @@ bool Conversion::read_listing(ByteSource& input, const std::string& path) {
 
 XmltvParts Conversion::begin_listing_programme(const XmltvProgramme& heading) {
   ListingDraft& draft = listing_draft_;
-  draft.row = listing_channels_.row_of(heading.channel);
-  if (draft.row == 0) return XmltvParts::nothing;
+  draft.row = listing_channels_.channel_row_of(heading.channel);
+  if (draft.row == kNoRow) return XmltvParts::nothing;
   draft.readable = map_listing_start(heading, clock_.zone(), &draft.programme, &draft.without_zone);
   if (!draft.readable) return XmltvParts::nothing;
   // A programme before Today or of a refused day is only counted when its
@@ -478,7 +478,7 @@ XmltvParts Conversion::begin_listing_programme(const XmltvProgramme& heading) {
 
 void Conversion::take_listing_programme(const XmltvProgramme& programme) {
   ListingDraft& draft = listing_draft_;
-  if (draft.row == 0) {
+  if (draft.row == kNoRow) {
     unknown_channels_.add_programme(listing_channels_.report_name(programme.channel), programme.channel);
     return;
   }
@@ -552,9 +552,9 @@ bool Conversion::commit_listings() {
     state.description = p.description;
     draft_.channel_row = p.channel_row;
     listing_ = &p;
-    const int committed = commit_programme();
+    const Capacity committed = commit_programme();
     listing_ = nullptr;
-    if (committed != 0) continue;
+    if (committed == Capacity::room_left) continue;
     go_on = false;
     const CivilDate stop_day = civil_from_days(day - 40587);
     if (p.day != programmes[0].day) {

@@ -90,11 +90,16 @@ class Conversion {
 
  private:
   void report_no_event();
-  int handle_line(int row_number, std::string_view line);
+  // Whether a reading step left room in the image for what comes next, or
+  // the programme it completed does not fit and the image is full.
+  enum class Capacity { room_left, image_full };
+  // `row_number`: the table row that begins the line, kNoRow for none (and
+  // for every TVgenial line).
+  Capacity handle_line(int row_number, std::string_view line);
   // On standard error after the summary: what the image lacks and why.
   void report_left_out(const std::string& stopped_file);
-  int read_description();
-  int commit_programme();
+  Capacity read_description();
+  Capacity commit_programme();
   std::int32_t find_repeat(const TitleKey& key) const;
   std::int32_t exact_index_size();
   // Stores the air times of the programme as events behind the stored ones
@@ -152,7 +157,7 @@ class Conversion {
   const ListingProgramme* listing_ = nullptr;  // the programme being committed
   // The programme being read: what its start tag told.
   struct ListingDraft {
-    int row = 0;
+    int row = kNoRow;
     bool readable = false;
     bool without_zone = false;
     ListingProgramme programme;

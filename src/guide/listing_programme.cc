@@ -98,21 +98,21 @@ void ListingChannels::define(const XmltvChannel& channel) {
   known.resolved = false;
 }
 
-int ListingChannels::row_of(const std::string& id) {
+int ListingChannels::channel_row_of(const std::string& id) {
   Channel& channel = channels_[id];
   if (channel.resolved) return channel.row;
   channel.resolved = true;
-  channel.row = 0;
+  channel.row = kNoRow;
   // Rows naming no service are passed over.
-  auto usable = [this](int row) { return row != 0 && table_.row(row).service_id != 0; };
-  int by_id = table_.find_channel_by_xmltv_id(id);
+  auto usable = [this](int row) { return row != kNoRow && table_.row(row).service_id != 0; };
+  int by_id = table_.channel_row_by_xmltv_id(id);
   if (usable(by_id)) {
     channel.row = by_id;
     return by_id;
   }
   for (const std::string& name : channel.display_names) {
-    int row = table_.find_channel_by_name(name + ": ");
-    if (usable(row) && (channel.row == 0 || row < channel.row)) channel.row = row;
+    int row = table_.channel_row_by_name(name + ": ");
+    if (usable(row) && (channel.row == kNoRow || row < channel.row)) channel.row = row;
   }
   return channel.row;
 }

@@ -21,7 +21,7 @@ struct ListingProgramme {
   std::int32_t day = 0;      // Modified Julian Date of the local start date
   std::uint8_t hour = 0;
   std::uint8_t minute = 0;
-  int channel_row = 0;
+  int channel_row = kNoRow;
   std::uint8_t duration_hours = 0;    // BCD
   std::uint8_t duration_minutes = 0;  // BCD
   std::uint8_t genre = 0;
@@ -67,8 +67,8 @@ class ListingChannels {
   explicit ListingChannels(const ChannelTable& table) : table_(table) {}
 
   void define(const XmltvChannel& channel);
-  // The row for the channel id of a programme; 0 when none matches.
-  int row_of(const std::string& id);
+  // The row for the channel id of a programme; kNoRow when none matches.
+  int channel_row_of(const std::string& id);
   // The name to report for an unmatched channel: its first display name
   // in Windows-1252, or its id when it has none.
   std::string report_name(const std::string& id) const;
@@ -76,7 +76,7 @@ class ListingChannels {
  private:
   struct Channel {
     std::vector<std::string> display_names;  // Windows-1252
-    int row = 0;
+    int row = kNoRow;
     bool resolved = false;
   };
   const ChannelTable& table_;

@@ -125,15 +125,15 @@ TEST(ListingChannels, ById_ThenByDisplayName) {
   table.load_sender_text(
       "ZDF: ,28006,1079,1,zdf.de, ZDF.at \r\nARD: ,28106,1101,1\nLeer: ,0,0,0,leer.de\nZweites: ,1,2,3,zdf.de\n");
   ListingChannels channels(table);
-  EXPECT_EQ(channels.row_of("ZDF.DE"), 5);  // ids compare without regard to case
-  EXPECT_EQ(channels.row_of("zdf.at"), 5);  // trimmed of blanks and CR
+  EXPECT_EQ(channels.channel_row_of("ZDF.DE"), 5);  // ids compare without regard to case
+  EXPECT_EQ(channels.channel_row_of("zdf.at"), 5);  // trimmed of blanks and CR
   channels.define(XmltvChannel{"ard.de", {"Das Erste", "ard"}});
-  EXPECT_EQ(channels.row_of("ard.de"), 6);
+  EXPECT_EQ(channels.channel_row_of("ard.de"), 6);
   channels.define(XmltvChannel{"zweites", {"ZWEITES"}});
-  EXPECT_EQ(channels.row_of("zweites"), 8);
-  EXPECT_EQ(channels.row_of("leer.de"), 0);  // a row without a service
+  EXPECT_EQ(channels.channel_row_of("zweites"), 8);
+  EXPECT_EQ(channels.channel_row_of("leer.de"), kNoRow);  // a row without a service
   channels.define(XmltvChannel{"kika.de", {"KiKA \xC3\xA0 la carte"}});
-  EXPECT_EQ(channels.row_of("kika.de"), 0);
+  EXPECT_EQ(channels.channel_row_of("kika.de"), kNoRow);
   EXPECT_EQ(channels.report_name("kika.de"), "KiKA \xE0 la carte");
   EXPECT_EQ(channels.report_name("nie.de"), "nie.de");
 }

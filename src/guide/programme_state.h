@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "channels/channel_table.h"
+
 namespace korvan {
 
 inline constexpr std::size_t kMaxTitleLength = 63;
@@ -46,7 +48,7 @@ struct ProgrammeDraft {
   ProgrammeState programme;
   std::int16_t block_flags = 0;  // kSeen* bits
   std::string channel_line;      // the whole line, channel prefix included
-  int channel_row = 0;           // the channel's row in the table
+  int channel_row = kNoRow;      // the channel's row in the table
 };
 
 // Text helpers shared by the line handlers.

@@ -69,8 +69,8 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
   if (!split_programme_line(line, &parts)) return false;
   draft.channel_line.assign(parts.channel);
   draft.channel_line.append(": ");
-  draft.channel_row = table.find_channel_by_name(draft.channel_line);
-  if (draft.channel_row == 0 || table.row(draft.channel_row).service_id == 0) return false;
+  draft.channel_row = table.channel_row_by_name(draft.channel_line);
+  if (draft.channel_row == kNoRow || table.row(draft.channel_row).service_id == 0) return false;
 
   // Leading blanks and control bytes are passed over; letters with umlauts
   // (bytes from 0x80 on) are part of the title.
