@@ -98,21 +98,74 @@ void append_collapsed(std::string& text, std::string_view utf8, std::size_t max_
   // Four bytes per character at most; one more character tells that the
   // text went on behind the cut.
   const std::size_t max_bytes = (max_chars + 1) * 4;
-  for (char c : utf8) {
-    if (text.size() >= max_bytes) return;
-    if (is_xml_blank(c)) {
+  const char* p = utf8.data();
+  const char* const end = p + utf8.size();
+  while (p != end && text.size() < max_bytes) {
+    if (is_xml_blank(*p)) {
       if (!text.empty() && text.back() != ' ') text.push_back(' ');
-    } else {
-      text.push_back(c);
+      ++p;
+      continue;
     }
+    const char* const word = p;
+    while (p != end && !is_xml_blank(*p)) ++p;
+    text.append(word, std::min(static_cast<std::size_t>(p - word), max_bytes - text.size()));
   }
 }
 
 std::string listing_text(std::string_view utf8, std::size_t max_bytes) {
-  std::string collapsed;
-  append_collapsed(collapsed, utf8, max_bytes);
-  std::string out = utf8_to_windows1252(collapsed);
-  if (out.size() > max_bytes) out.resize(max_bytes);
+  // One pass: white space collapsed, characters converted and the text cut
+  // as it goes. A converted character is never white space, so collapsing
+  // before or while converting comes to the same.
+  std::string out;
+  out.reserve(std::min(utf8.size(), max_bytes));
+  Utf8Decoder decoder;
+  bool blank = false;  // a blank is due before the next character
+  auto put = [&](char c) {
+    if (blank) {
+      out.push_back(' ');
+      blank = false;
+      if (out.size() == max_bytes) return;
+    }
+    out.push_back(c);
+  };
+  std::size_t i = 0;
+  while (i < utf8.size() && out.size() < max_bytes) {
+    const char c = utf8[i];
+    if (!decoder.in_character()) {
+      if (is_xml_blank(c)) {
+        blank = !out.empty();
+        ++i;
+        continue;
+      }
+      if (static_cast<unsigned char>(c) < 0x80) {
+        // A run of ASCII characters stays as it is.
+        put(c);
+        ++i;
+        std::size_t run = i;
+        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80 && !is_xml_blank(utf8[run])) ++run;
+        out.append(utf8.data() + i, std::min(run - i, max_bytes - std::min(max_bytes, out.size())));
+        i = run;
+        continue;
+      }
+    }
+    switch (decoder.feed(static_cast<unsigned char>(c))) {
+      case Utf8Decoder::Step::more:
+        ++i;
+        break;
+      case Utf8Decoder::Step::done:
+        put(windows1252_for(decoder.code()));
+        ++i;
+        break;
+      case Utf8Decoder::Step::bad:
+        put('?');
+        ++i;
+        break;
+      case Utf8Decoder::Step::bad_retry:
+        put('?');  // and the same byte again
+        break;
+    }
+  }
+  if (i == utf8.size() && decoder.in_character() && out.size() < max_bytes) put('?');
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
