@@ -33,6 +33,18 @@ std::size_t mix(std::size_t seed, std::size_t value) {
   return seed ^ (value + 0x9E3779B97F4A7C15u + (seed << 6) + (seed >> 2));
 }
 
+std::uint32_t title_record_hash(const ListingProgramme& p) {
+  std::size_t h = std::hash<std::string_view>()(p.title);
+  h = mix(h, std::hash<std::string_view>()(stored_subtitle(p)));
+  h = mix(h, (std::size_t{p.genre} << 16) | (std::size_t{p.duration_hours} << 8) | p.duration_minutes);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+bool same_title_record(const ListingProgramme& x, const ListingProgramme& y) {
+  return x.genre == y.genre && x.duration_hours == y.duration_hours && x.duration_minutes == y.duration_minutes &&
+         x.title == y.title && stored_subtitle(x) == stored_subtitle(y);
+}
+
 }  // namespace
 
 bool beyond_capacity(std::int64_t events, std::int64_t record_bytes) {
@@ -51,43 +63,63 @@ bool beyond_capacity(std::int64_t events, std::int64_t record_bytes) {
          record_bytes + least_index > TITLE_INDEX_CAPACITY - kCapacityReserve;
 }
 
-std::size_t ListingSchedule::SameBroadcast::operator()(std::uint32_t i) const {
-  const ListingProgramme& p = schedule->held_[i];
-  const ChannelEntry& row = schedule->table_.row(p.channel_row);
-  std::size_t h = std::hash<std::string_view>()(p.title);
-  h = mix(h, static_cast<std::size_t>(p.instant));
-  return mix(h, (std::size_t{row.original_network_id} << 32) | (std::size_t{row.transport_stream_id} << 16) |
-                    row.service_id);
+template <class Same>
+std::uint32_t& ListingSchedule::IndexTable::find_or_add(std::uint32_t index, std::uint32_t hash, const Same& same,
+                                                        bool* added) {
+  if ((used_ + 1) * 2 > slots_.size()) grow();
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.index == kEmpty) {
+      slot = Slot{hash, index};
+      ++used_;
+      *added = true;
+      return slot.index;
+    }
+    if (slot.hash == hash && same(slot.index, index)) {
+      *added = false;
+      return slot.index;
+    }
+  }
 }
 
-bool ListingSchedule::SameBroadcast::operator()(std::uint32_t a, std::uint32_t b) const {
-  const ListingProgramme& x = schedule->held_[a];
-  const ListingProgramme& y = schedule->held_[b];
+void ListingSchedule::IndexTable::grow() {
+  std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2), Slot{0, kEmpty});
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.index == kEmpty) continue;
+    std::size_t at = slot.hash & mask;
+    while (slots_[at].index != kEmpty) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
+void ListingSchedule::IndexTable::clear() {
+  std::fill(slots_.begin(), slots_.end(), Slot{0, kEmpty});
+  used_ = 0;
+}
+
+std::uint32_t ListingSchedule::broadcast_hash(const ListingProgramme& p) const {
+  const ChannelEntry& row = table_.row(p.channel_row);
+  std::size_t h = std::hash<std::string_view>()(p.title);
+  h = mix(h, static_cast<std::size_t>(p.instant));
+  h = mix(h, (std::size_t{row.original_network_id} << 32) | (std::size_t{row.transport_stream_id} << 16) |
+                 row.service_id);
+  return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+bool ListingSchedule::same_broadcast(std::uint32_t a, std::uint32_t b) const {
+  const ListingProgramme& x = held_[a];
+  const ListingProgramme& y = held_[b];
   if (x.instant != y.instant || x.title != y.title) return false;
-  const ChannelEntry& rx = schedule->table_.row(x.channel_row);
-  const ChannelEntry& ry = schedule->table_.row(y.channel_row);
+  const ChannelEntry& rx = table_.row(x.channel_row);
+  const ChannelEntry& ry = table_.row(y.channel_row);
   return rx.original_network_id == ry.original_network_id && rx.transport_stream_id == ry.transport_stream_id &&
          rx.service_id == ry.service_id;
 }
 
-std::size_t ListingSchedule::SameTitleRecord::operator()(std::uint32_t i) const {
-  const ListingProgramme& p = schedule->held_[i];
-  std::size_t h = std::hash<std::string_view>()(p.title);
-  h = mix(h, std::hash<std::string_view>()(stored_subtitle(p)));
-  return mix(h, (std::size_t{p.genre} << 16) | (std::size_t{p.duration_hours} << 8) | p.duration_minutes);
-}
-
-bool ListingSchedule::SameTitleRecord::operator()(std::uint32_t a, std::uint32_t b) const {
-  const ListingProgramme& x = schedule->held_[a];
-  const ListingProgramme& y = schedule->held_[b];
-  return x.genre == y.genre && x.duration_hours == y.duration_hours && x.duration_minutes == y.duration_minutes &&
-         x.title == y.title && stored_subtitle(x) == stored_subtitle(y);
-}
-
-ListingSchedule::ListingSchedule(const ChannelTable& table)
-    : table_(table),
-      broadcasts_(0, SameBroadcast{this}, SameBroadcast{this}),
-      description_owners_(0, SameTitleRecord{this}, SameTitleRecord{this}) {}
+ListingSchedule::ListingSchedule(const ChannelTable& table) : table_(table) {}
 
 ListingSchedule::DayCost& ListingSchedule::cost_of(std::int32_t day) {
   auto it = std::lower_bound(day_costs_.begin(), day_costs_.end(), day,
@@ -101,30 +133,35 @@ void ListingSchedule::add(ListingProgramme programme, std::string_view descripti
   if (!takes_day(programme.day)) return;
   const auto index = static_cast<std::uint32_t>(held_.size());
   held_.push_back(std::move(programme));
-  if (!broadcasts_.insert(index).second) {
+  ListingProgramme& p = held_.back();
+  HeldKeys keys{broadcast_hash(p), title_record_hash(p), false};
+  bool added = false;
+  broadcasts_.find_or_add(index, keys.broadcast_hash,
+                          [this](std::uint32_t a, std::uint32_t b) { return same_broadcast(a, b); }, &added);
+  if (!added) {
     held_.pop_back();
     return;
   }
-  ListingProgramme& p = held_.back();
-  auto [owner, is_first] = description_owners_.insert(index);
-  bool owns = is_first;
-  if (is_first) {
+  std::uint32_t& owner = description_owners_.find_or_add(
+      index, keys.title_record_hash,
+      [this](std::uint32_t a, std::uint32_t b) { return same_title_record(held_[a], held_[b]); }, &added);
+  if (added) {
     const int record_bytes = title_record_length(title_key(p));
     cost_of(p.day).record_bytes += record_bytes;
     held_record_bytes_ += record_bytes;
-  } else if (ListingProgramme& earlier = held_[*owner]; before(p, earlier)) {
+    keys.owns_description = true;
+  } else if (ListingProgramme& earlier = held_[owner]; before(p, earlier)) {
     // The title record is now first used by this programme.
     const int record_bytes = title_record_length(title_key(p));
     cost_of(earlier.day).record_bytes -= record_bytes;
     cost_of(p.day).record_bytes += record_bytes;
     earlier.description = std::string();
-    owns_description_[*owner] = false;
-    description_owners_.erase(owner);
-    description_owners_.insert(index);
-    owns = true;
+    keys_[owner].owns_description = false;
+    owner = index;
+    keys.owns_description = true;
   }
-  if (owns) p.description = listing_text(description_utf8, kMaxDescriptionLength);
-  owns_description_.push_back(owns);
+  if (keys.owns_description) p.description = listing_text(description_utf8, kMaxDescriptionLength);
+  keys_.push_back(keys);
   ++cost_of(p.day).events;
   if (beyond_capacity(static_cast<std::int64_t>(held_.size()), held_record_bytes_)) drop_days_beyond_capacity();
 }
@@ -154,21 +191,24 @@ void ListingSchedule::drop_days_beyond_capacity() {
     if (held_[i].day >= first_refused_day_) continue;
     if (kept != i) {
       held_[kept] = std::move(held_[i]);
-      owns_description_[kept] = owns_description_[i];
+      keys_[kept] = keys_[i];
     }
     ++kept;
   }
   held_.resize(kept);
-  owns_description_.resize(kept);
+  keys_.resize(kept);
   reindex();
 }
 
 void ListingSchedule::reindex() {
   broadcasts_.clear();
   description_owners_.clear();
+  bool added = false;
+  // Held programmes are all different: no test of equality is needed.
+  auto differ = [](std::uint32_t, std::uint32_t) { return false; };
   for (std::uint32_t i = 0; i < held_.size(); ++i) {
-    broadcasts_.insert(i);
-    if (owns_description_[i]) description_owners_.insert(i);
+    broadcasts_.find_or_add(i, keys_[i].broadcast_hash, differ, &added);
+    if (keys_[i].owns_description) description_owners_.find_or_add(i, keys_[i].title_record_hash, differ, &added);
   }
 }
 
@@ -178,7 +218,7 @@ std::vector<ListingProgramme>& ListingSchedule::commit_order() {
   broadcasts_.clear();
   description_owners_.clear();
   day_costs_.clear();
-  owns_description_.clear();
+  keys_.clear();
   std::sort(held_.begin(), held_.end(), before);
   return held_;
 }
@@ -186,7 +226,8 @@ std::vector<ListingProgramme>& ListingSchedule::commit_order() {
 void ListingSchedule::clear() {
   held_.clear();
   held_.shrink_to_fit();
-  owns_description_.clear();
+  keys_.clear();
+  keys_.shrink_to_fit();
   broadcasts_.clear();
   description_owners_.clear();
   day_costs_.clear();

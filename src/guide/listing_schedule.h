@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "channels/channel_table.h"
@@ -42,16 +41,31 @@ class ListingSchedule {
   void clear();
 
  private:
-  // Hashing and equality of held programmes, by their index in `held_`.
-  struct SameBroadcast {
-    const ListingSchedule* schedule;
-    std::size_t operator()(std::uint32_t i) const;
-    bool operator()(std::uint32_t a, std::uint32_t b) const;
+  // Held programmes found by a hash of a key and a test of equality:
+  // open addressing over their indexes in `held_`, no memory per entry.
+  class IndexTable {
+   public:
+    // The slot of the entry whose programme equals `index`'s by `same`, or
+    // else a new entry for `index`; `added` tells which.
+    template <class Same>
+    std::uint32_t& find_or_add(std::uint32_t index, std::uint32_t hash, const Same& same, bool* added);
+    void clear();
+
+   private:
+    struct Slot {
+      std::uint32_t hash;
+      std::uint32_t index;  // kEmpty: none
+    };
+    static constexpr std::uint32_t kEmpty = UINT32_MAX;
+    void grow();
+    std::vector<Slot> slots_;
+    std::size_t used_ = 0;
   };
-  struct SameTitleRecord {
-    const ListingSchedule* schedule;
-    std::size_t operator()(std::uint32_t i) const;
-    bool operator()(std::uint32_t a, std::uint32_t b) const;
+  // What the schedule keeps of each held programme besides the programme.
+  struct HeldKeys {
+    std::uint32_t broadcast_hash;     // service, start and title
+    std::uint32_t title_record_hash;  // genre, duration, title and subtitle
+    bool owns_description;
   };
   // What the programmes of one local day add to the image at least.
   struct DayCost {
@@ -63,13 +77,15 @@ class ListingSchedule {
   DayCost& cost_of(std::int32_t day);
   void drop_days_beyond_capacity();
   void reindex();
+  bool same_broadcast(std::uint32_t a, std::uint32_t b) const;
+  std::uint32_t broadcast_hash(const ListingProgramme& p) const;
 
   const ChannelTable& table_;
   std::vector<ListingProgramme> held_;
-  std::vector<bool> owns_description_;
-  std::unordered_set<std::uint32_t, SameBroadcast, SameBroadcast> broadcasts_;
+  std::vector<HeldKeys> keys_;  // one for each held programme
+  IndexTable broadcasts_;
   // The programme that keeps the description, one for each title record.
-  std::unordered_set<std::uint32_t, SameTitleRecord, SameTitleRecord> description_owners_;
+  IndexTable description_owners_;
   std::vector<DayCost> day_costs_;  // sorted by day
   std::int64_t held_record_bytes_ = 0;
   std::int32_t first_refused_day_ = INT32_MAX;
