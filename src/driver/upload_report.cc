@@ -1,7 +1,6 @@
 #include "driver/upload_report.h"
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 
 #include "link/serial_port.h"
@@ -34,7 +33,10 @@ double steady_seconds() {
 }
 
 std::string minutes_and_seconds(double seconds) {
-  const long whole = std::lround(std::max(seconds, 0.0));
+  // Rounded half away from zero, as lround does, without the maths library.
+  const double positive = std::max(seconds, 0.0);
+  long whole = static_cast<long>(positive);
+  if (positive - static_cast<double>(whole) >= 0.5) ++whole;
   char text[32];
   std::snprintf(text, sizeof text, "%ld:%02ld", whole / 60, whole % 60);
   return text;

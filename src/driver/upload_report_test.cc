@@ -14,6 +14,15 @@ struct Watched {
   UploadReport report{console, [this] { return now; }};
 };
 
+TEST(UploadReport, MinutesAndSecondsRoundHalvesUp) {
+  struct {
+    double seconds;
+    const char* text;
+  } cases[] = {{0.0, "0:00"},   {-3.0, "0:00"},    {0.49999999999999994, "0:00"}, {0.5, "0:01"},
+               {59.49, "0:59"}, {59.5, "1:00"},    {119.5, "2:00"},               {3599.7, "60:00"}};
+  for (const auto& c : cases) EXPECT_EQ(minutes_and_seconds(c.seconds), c.text) << c.seconds;
+}
+
 TEST(UploadReport, ProgressLineOnATerminalAtMostFourTimesASecond) {
   Watched w;
   w.console.terminal = true;
