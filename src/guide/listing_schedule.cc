@@ -25,6 +25,9 @@ TitleKey title_key(const ListingProgramme& p) {
   return TitleKey{p.genre, p.duration_hours, p.duration_minutes, p.title, stored_subtitle(p)};
 }
 
+// Events the image can admit at most: each takes 6 index bytes at least.
+constexpr std::size_t kMostHeldAtOnce = TITLE_INDEX_CAPACITY / kIndexEventSize;
+
 // Programmes of refused days are dropped once they are more than one in
 // this many of those held.
 constexpr std::int64_t kDroppedShare = 8;
@@ -131,6 +134,12 @@ ListingSchedule::DayCost& ListingSchedule::cost_of(std::int32_t day) {
 void ListingSchedule::add(ListingProgramme programme, std::string_view description_utf8) {
   programme.order = next_order_++;
   if (!takes_day(programme.day)) return;
+  if (held_.capacity() == 0) {
+    // Room for what the image can admit at most, so that the list is not
+    // copied while it grows; only the part used is ever touched.
+    held_.reserve(kMostHeldAtOnce);
+    keys_.reserve(kMostHeldAtOnce);
+  }
   const auto index = static_cast<std::uint32_t>(held_.size());
   held_.push_back(std::move(programme));
   ListingProgramme& p = held_.back();
