@@ -297,7 +297,7 @@ std::int32_t Conversion::find_repeat(const TitleKey& key) const {
 
 std::int32_t Conversion::exact_index_size() {
   if (algorithms_ == Algorithms::fast) return groups_.index_size(stores_.event_count);
-  sort_events(stores_.events, stores_.event_count, stores_.sort_keys);
+  sort_events(stores_.events, stores_.event_count, stores_.sort_keys());
   return compute_index_size(stores_.events, stores_.event_count);
 }
 

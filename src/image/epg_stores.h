@@ -42,14 +42,16 @@ struct SortKey {
 };
 
 // Every byte of the stores is written before it is read, so the memory
-// needs no clearing and a small guide uses only what it fills.
+// needs no clearing and a small guide uses only what it fills. Each store
+// fills from its start: the title and description pools come first and the
+// events with their sort keys right behind them, so that the parts a small
+// guide uses lie close together in one block of memory.
 class EpgStores {
  public:
   EpgStores()
-      : memory_(kEventsBytes + kSortKeysBytes + TITLE_POOL_SIZE + DESCRIPTION_POOL_SIZE),
-        events(static_cast<EventEntry*>(memory_.data())),
-        sort_keys(reinterpret_cast<SortKey*>(static_cast<std::uint8_t*>(memory_.data()) + kEventsBytes)),
-        title_pool(static_cast<std::uint8_t*>(memory_.data()) + kEventsBytes + kSortKeysBytes),
+      : memory_(TITLE_POOL_SIZE + DESCRIPTION_POOL_SIZE + kEventsBytes + kSortKeysBytes),
+        events(reinterpret_cast<EventEntry*>(static_cast<std::uint8_t*>(memory_.data()) + kEventsOffset)),
+        title_pool(static_cast<std::uint8_t*>(memory_.data())),
         description_pool(title_pool + TITLE_POOL_SIZE) {}
 
   // For a run that will fill much of the stores (see StoreMemory).
@@ -64,13 +66,19 @@ class EpgStores {
   }
 
  private:
-  static constexpr std::size_t kEventsBytes = (sizeof(EventEntry) * MAX_EVENTS + 63) / 64 * 64;
-  static constexpr std::size_t kSortKeysBytes = sizeof(SortKey) * MAX_EVENTS * 2;
+  static constexpr std::size_t kEventsOffset = TITLE_POOL_SIZE + DESCRIPTION_POOL_SIZE;
+  static constexpr std::size_t kEventsBytes = sizeof(EventEntry) * MAX_EVENTS;
+  static constexpr std::size_t kSortKeysBytes = sizeof(SortKey) * MAX_EVENTS * 2 + 64;
   StoreMemory memory_;
 
  public:
   EventEntry* const events;
-  SortKey* const sort_keys;  // room for 2 * MAX_EVENTS keys
+  // Room for 2 * event_count keys right behind the events, made from them
+  // whenever the order is needed.
+  SortKey* sort_keys() const {
+    const std::size_t events_bytes = (sizeof(EventEntry) * static_cast<std::size_t>(event_count) + 63) / 64 * 64;
+    return reinterpret_cast<SortKey*>(reinterpret_cast<std::uint8_t*>(events) + events_bytes);
+  }
   std::int32_t event_count = 0;
   std::uint8_t* const title_pool;
   std::int32_t title_pool_length = 0;

@@ -61,7 +61,7 @@ void relocate_descriptions(std::uint8_t* pool, std::int32_t length, std::int32_t
 
 ComposedImage compose_image(EpgStores& stores) {
   ComposedImage image;
-  sort_events(stores.events, stores.event_count, stores.sort_keys);
+  sort_events(stores.events, stores.event_count, stores.sort_keys());
   image.index_size = compute_index_size(stores.events, stores.event_count);
   image.title_block_size = stores.title_pool_length;
 
