@@ -106,6 +106,23 @@ TEST(ChannelTable, SenderFileEdgeCases) {
   EXPECT_EQ(pieces.row(6).service_id, 5);
 }
 
+TEST(ChannelTable, XmltvIdsBehindTheNetworkId) {
+  const std::string long_tail(260, 'x');
+  ChannelTable table;
+  table.load_sender_text(std::string("ZDF: ,28006,1079,1,zdf.de,ZDF.de\r\n"
+                                     "ARD: ,28106,1101,1\n"
+                                     "3sat: ,28007,1079,1, , 3sat.de \n") +
+                         "Lang: ,1,2,3,lang.de," + long_tail + ",zweiter.de\n" +  // two rows: pieces of 255 bytes
+                         "Pro7: ,898,1,1,,pro7.de");
+  const std::vector<std::vector<std::string>> expected = {
+      {"zdf.de", "ZDF.de"}, {}, {"3sat.de"}, {"lang.de", long_tail.substr(0, 255 - 21)}, {}, {"pro7.de"}};
+  ASSERT_EQ(table.size(), kFirstChannelRow + static_cast<int>(expected.size()));
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(table.row(kFirstChannelRow + static_cast<int>(i)).xmltv_ids, expected[i]) << i;
+  }
+  EXPECT_EQ(table.row(kFirstChannelRow + 5).service_id, 898);
+}
+
 TEST(ChannelTable, SenderFileHoldsAtMost2048Rows) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "S" + std::to_string(i) + ": ,1,2,3\n";

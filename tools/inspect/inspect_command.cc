@@ -9,7 +9,6 @@
 #include "inspect/image_listing.h"
 #include "inspect/image_validator.h"
 #include "inspect/local_zone.h"
-#include "inspect/sender_xmltv_ids.h"
 #include "inspect/xmltv_writer.h"
 
 namespace korvan::inspect {
@@ -127,7 +126,6 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
   Console& verdicts = xmltv_to_stdout ? static_cast<Console&>(error_side) : console;
 
   ChannelTable channels;
-  std::vector<std::string> xmltv_ids_by_row;
   if (options->sender_file) {
     const std::optional<std::string> sender_text = read_text_file(*options->sender_file);
     if (!sender_text) {
@@ -135,7 +133,6 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
       return kImageUnreadable;
     }
     channels.load_sender_text(*sender_text);
-    xmltv_ids_by_row = first_xmltv_ids_by_row(*sender_text);
   }
 
   const std::string& path = options->image_path;
@@ -163,7 +160,7 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
   }
 
   if (options->xmltv_file) {
-    const XmltvListing listing = write_xmltv(check.contents, channels, xmltv_ids_by_row, SystemZone());
+    const XmltvListing listing = write_xmltv(check.contents, channels, SystemZone());
     if (xmltv_to_stdout) {
       console.out(listing.text);
     } else if (!write_file(*options->xmltv_file, listing.text)) {

@@ -139,14 +139,12 @@ std::string folded(std::string_view id) {
 }
 
 // Which service every XMLTV id of the table names: the one of the first row
-// that carries it, letter case aside, as a listing reader maps it.
-std::map<std::string, ServiceKey> id_owners(const ChannelTable& channels,
-                                            std::span<const std::string> xmltv_ids_by_row) {
+// that carries it among its ids, letter case aside, as a listing reader
+// maps it.
+std::map<std::string, ServiceKey> id_owners(const ChannelTable& channels) {
   std::map<std::string, ServiceKey> owners;
   for (int row = kFirstChannelRow; row < channels.size(); ++row) {
-    const auto index = static_cast<std::size_t>(row);
-    if (index >= xmltv_ids_by_row.size() || xmltv_ids_by_row[index].empty()) continue;
-    owners.emplace(folded(xmltv_ids_by_row[index]), key_of(channels.row(row)));
+    for (const std::string& id : channels.row(row).xmltv_ids) owners.emplace(folded(id), key_of(channels.row(row)));
   }
   return owners;
 }
@@ -154,17 +152,17 @@ std::map<std::string, ServiceKey> id_owners(const ChannelTable& channels,
 // A service's id is the first XMLTV id of its rows that names it and has the
 // form XMLTV expects, else its DVB form; its display names are its rows'
 // names, else its numbers.
-ChannelNaming channel_naming(const ChannelTable& channels, std::span<const std::string> xmltv_ids_by_row,
-                             const std::map<std::string, ServiceKey>& owners, const ServiceKey& service) {
+ChannelNaming channel_naming(const ChannelTable& channels, const std::map<std::string, ServiceKey>& owners,
+                             const ServiceKey& service) {
   ChannelNaming naming;
   std::set<std::string> seen_names;
   for (int row = kFirstChannelRow; row < channels.size(); ++row) {
     const ChannelEntry& entry = channels.row(row);
     if (key_of(entry) != service) continue;
-    const auto index = static_cast<std::size_t>(row);
-    if (naming.id.empty() && index < xmltv_ids_by_row.size() && is_xmltv_channel_id(xmltv_ids_by_row[index])) {
-      const auto owner = owners.find(folded(xmltv_ids_by_row[index]));
-      if (owner != owners.end() && owner->second == service) naming.id = xmltv_ids_by_row[index];
+    // A row's first id is the one it is known by.
+    if (naming.id.empty() && !entry.xmltv_ids.empty() && is_xmltv_channel_id(entry.xmltv_ids[0])) {
+      const auto owner = owners.find(folded(entry.xmltv_ids[0]));
+      if (owner != owners.end() && owner->second == service) naming.id = entry.xmltv_ids[0];
     }
     std::string_view name = entry.name;
     if (name.ends_with(": ")) name.remove_suffix(2);
@@ -203,7 +201,7 @@ bool is_xmltv_channel_id(std::string_view id) {
 }
 
 XmltvListing write_xmltv(const ImageContents& contents, const ChannelTable& channels,
-                         std::span<const std::string> xmltv_ids_by_row, const LocalZone& zone) {
+                         const LocalZone& zone) {
   std::map<std::uint64_t, const std::string*> descriptions;
   for (const DescriptionRecord& record : contents.descriptions) descriptions.emplace(record.title_offset, &record.text);
   struct Programme {
@@ -225,11 +223,11 @@ XmltvListing write_xmltv(const ImageContents& contents, const ChannelTable& chan
   XmltvListing listing;
   std::string channel_part;
   std::string programme_part;
-  const std::map<std::string, ServiceKey> owners = id_owners(channels, xmltv_ids_by_row);
+  const std::map<std::string, ServiceKey> owners = id_owners(channels);
   for (const NetworkGroup& network : contents.networks) {
     for (const ServiceGroup& service : network.services) {
       const ChannelNaming naming = channel_naming(
-          channels, xmltv_ids_by_row, owners,
+          channels, owners,
           ServiceKey{network.original_network_id, network.transport_stream_id, service.service_id});
       const std::string start_tag_end = "\" channel=\"" + naming.id + "\">\n";
       std::size_t written = 0;

@@ -5,7 +5,6 @@
 // listing again gives the same events.
 
 #include <cstddef>
-#include <span>
 #include <string>
 
 #include "channels/channel_table.h"
@@ -23,11 +22,10 @@ struct XmltvListing {
   std::size_t untitled_events = 0;
 };
 
-// `xmltv_ids_by_row` holds, by table row, the first XMLTV id of a channel
-// row, empty when it has none; a service takes the id of its first row that
-// has one, else "<sid>.<tsid>.<onid>.dvb". Display names are its rows' names.
-XmltvListing write_xmltv(const ImageContents& contents, const ChannelTable& channels,
-                         std::span<const std::string> xmltv_ids_by_row, const LocalZone& zone);
+// A service takes the first XMLTV id of its first row that has one (when a
+// listing reader maps that id back to this service), else
+// "<sid>.<tsid>.<onid>.dvb". Display names are its rows' names.
+XmltvListing write_xmltv(const ImageContents& contents, const ChannelTable& channels, const LocalZone& zone);
 
 // Whether `id` has the form XMLTV expects of a channel id: words of ASCII
 // letters, digits and '-', joined by dots, at least two of them.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "inspect/image_validator.h"
-#include "inspect/sender_xmltv_ids.h"
 #include "test_image_builder.h"
 #include "tests/fixtures.h"
 #include "test_zones.h"
@@ -22,12 +21,8 @@ XmltvListing xmltv_of(const std::vector<std::uint8_t>& bytes, const std::string&
   const ImageCheck check = check_image(bytes);
   EXPECT_TRUE(check.valid());
   ChannelTable channels;
-  std::vector<std::string> ids;
-  if (!sender_text.empty()) {
-    channels.load_sender_text(sender_text);
-    ids = first_xmltv_ids_by_row(sender_text);
-  }
-  return write_xmltv(check.contents, channels, ids, test_zones::BerlinZone2003());
+  if (!sender_text.empty()) channels.load_sender_text(sender_text);
+  return write_xmltv(check.contents, channels, test_zones::BerlinZone2003());
 }
 
 // One service of one network, one day, one event per title.
@@ -52,14 +47,17 @@ TEST(InspectXmltvWriter, ChannelIdsAndNames) {
   TestImage image;
   image.titles = {{4, 0x01, 0x00, "Nachtzug", "", ""}};
   image.networks = {
-      {1, 1011, {{11110, {{k20031015, {{0x20, 0x15, 0, 0}}}}}}},  // ZDF HD: its id names ZDF, the row before
+      // ZDF HD: its id names ZDF, the row before; ZDFinfo: ZDF's row carries
+      // its id as a second one.
+      {1, 1011, {{11110, {{k20031015, {{0x20, 0x15, 0, 0}}}}}, {11170, {{k20031015, {{0x20, 0x15, 0, 0}}}}}}},
       {1, 1079, {{28006, {{k20031015, {{0x20, 0x15, 0, 0}}}}}, {28007, {{k20031015, {{0x20, 0x15, 0, 0}}}}}}},
       {1, 1101, {{28106, {{k20031015, {{0x20, 0x15, 0, 0}}}}}}},  // no id in the list: the DVB form
       {4711, 7, {{99, {{k20031015, {{0x20, 0x15, 0, 0}}}}}}},     // no row: named by its numbers
   };
   const std::string text = xmltv_of(build_test_image(image),
-                                    "ZDF: ,28006,1079,1,zdf.de\n"
+                                    "ZDF: ,28006,1079,1,zdf.de,ZDFinfo.de\n"
                                     "ZDF HD: ,11110,1011,1,zdf.de\n"
+                                    "ZDFinfo: ,11170,1011,1,zdfinfo.de\n"
                                     "3sat: ,28007,1079,1,3sat\n"  // no XMLTV channel id: the DVB form
                                     "Drei Sat: ,28007,1079,1,3sat.de\n"
                                     "ARD: ,28106,1101,1\n"
@@ -69,6 +67,8 @@ TEST(InspectXmltvWriter, ChannelIdsAndNames) {
   EXPECT_NE(channel_part.find("  <channel id=\"11110.1011.1.dvb\">\n    <display-name>ZDF HD</display-name>\n"),
             std::string::npos)
       << channel_part;
+  EXPECT_NE(channel_part.find("  <channel id=\"11170.1011.1.dvb\">\n    <display-name>ZDFinfo</display-name>\n"),
+            std::string::npos);
   EXPECT_NE(channel_part.find("  <channel id=\"zdf.de\">\n    <display-name>ZDF</display-name>\n"), std::string::npos);
   EXPECT_NE(channel_part.find("  <channel id=\"3sat.de\">\n    <display-name>3sat</display-name>\n"
                               "    <display-name>Drei Sat</display-name>\n"),
@@ -153,7 +153,7 @@ TEST(InspectXmltvWriter, TextsGenresAndProgrammesWithoutTitle) {
   ASSERT_TRUE(check.valid());
   ImageContents contents = check.contents;
   contents.titles[2].genre = 20;  // a code no converter writes: no category
-  const XmltvListing listing = write_xmltv(contents, ChannelTable(), {}, test_zones::BerlinZone2003());
+  const XmltvListing listing = write_xmltv(contents, ChannelTable(), test_zones::BerlinZone2003());
   EXPECT_NE(listing.text.find("    <title lang=\"de\">Komödie „A &amp; B &lt;C&gt;“ €</title>\n"
                               "    <desc lang=\"de\">Zeile?Ende?</desc>\n"
                               "    <category lang=\"de\">Komödie</category>\n"
