@@ -1,6 +1,7 @@
 #include "guide/text_to_windows1252.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "common/ascii.h"
 #include "guide/first_letter_table.h"
@@ -115,59 +116,63 @@ void append_collapsed(std::string& text, std::string_view utf8, std::size_t max_
 std::string listing_text(std::string_view utf8, std::size_t max_bytes) {
   // One pass: white space collapsed, characters converted and the text cut
   // as it goes. A converted character is never white space, so collapsing
-  // before or while converting comes to the same.
-  std::string out;
-  out.reserve(std::min(utf8.size(), max_bytes));
+  // before or while converting comes to the same. The text is made in a
+  // buffer on the stack and then copied once into a string of its size.
+  constexpr std::size_t kOnStack = 4096;
+  char on_stack[kOnStack];
+  std::unique_ptr<char[]> on_heap;
+  char* const out = max_bytes <= kOnStack ? on_stack : (on_heap.reset(new char[max_bytes]), on_heap.get());
+  std::size_t size = 0;
   Utf8Decoder decoder;
   bool blank = false;  // a blank is due before the next character
-  auto put = [&](char c) {
+  const auto put = [&](char c) {
     if (blank) {
-      out.push_back(' ');
+      out[size++] = ' ';
       blank = false;
-      if (out.size() == max_bytes) return;
+      if (size == max_bytes) return;
     }
-    out.push_back(c);
+    out[size++] = c;
   };
-  std::size_t i = 0;
-  while (i < utf8.size() && out.size() < max_bytes) {
-    const char c = utf8[i];
+  const char* p = utf8.data();
+  const char* const end = p + utf8.size();
+  while (p != end && size < max_bytes) {
+    const char c = *p;
     if (!decoder.in_character()) {
       if (is_xml_blank(c)) {
-        blank = !out.empty();
-        ++i;
+        blank = size != 0;
+        ++p;
         continue;
       }
       if (static_cast<unsigned char>(c) < 0x80) {
         // A run of ASCII characters stays as it is.
         put(c);
-        ++i;
-        std::size_t run = i;
-        while (run < utf8.size() && static_cast<unsigned char>(utf8[run]) < 0x80 && !is_xml_blank(utf8[run])) ++run;
-        out.append(utf8.data() + i, std::min(run - i, max_bytes - std::min(max_bytes, out.size())));
-        i = run;
+        ++p;
+        while (p != end && size < max_bytes && static_cast<unsigned char>(*p) < 0x80 && !is_xml_blank(*p)) {
+          out[size++] = *p++;
+        }
         continue;
       }
     }
     switch (decoder.feed(static_cast<unsigned char>(c))) {
       case Utf8Decoder::Step::more:
-        ++i;
+        ++p;
         break;
       case Utf8Decoder::Step::done:
         put(windows1252_for(decoder.code()));
-        ++i;
+        ++p;
         break;
       case Utf8Decoder::Step::bad:
         put('?');
-        ++i;
+        ++p;
         break;
       case Utf8Decoder::Step::bad_retry:
         put('?');  // and the same byte again
         break;
     }
   }
-  if (i == utf8.size() && decoder.in_character() && out.size() < max_bytes) put('?');
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  if (p == end && decoder.in_character() && size < max_bytes) put('?');
+  while (size != 0 && out[size - 1] == ' ') --size;
+  return std::string(out, size);
 }
 
 void Utf8Detector::feed(std::string_view bytes) {
