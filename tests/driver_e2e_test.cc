@@ -230,6 +230,33 @@ TEST(KorvanProcess, InterruptedConversionKeepsTheOldImage) {
   EXPECT_EQ(names, (std::vector<std::string>{"filminfo.bin", "guide.txt", "pid.txt"}));
 }
 
+// Standard output and error into one file: the texts of both streams keep
+// the order in which they were written, though korvan holds back what goes
+// to a redirected standard output during the conversion.
+TEST(KorvanProcess, BothStreamsInOneFileKeepTheirOrder) {
+  TempDir dir;
+  dir.write("sender.txt", "ZDF: ,28006,1079,1\nEndmarke: ,1,2,65535\n");
+  dir.write("a.txt", kNachtzugGuide);
+  dir.write("b.txt", "Titel: Zweiter\nEpisode: L\xC3\xA4nge: 1:00\nZDF: 16.10./20:15\nDarsteller: x\nSch\xC3\xB6n\n"
+                     "Titel: Dritter\nEpisode: L\xC3\xA4nge: 1:00\nUnbekannt: 16.10./21:15\nDarsteller: x\nD\n");
+  const ProcessResult r =
+      run_process({"/bin/sh", "-c", "exec \"$0\" a.txt b.txt COM0 2>&1", korvan_path()}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, kBanner + "\n  Dateien: a.txt b.txt\n"
+                   "\nheute=CEBD"
+                   "\nsender.txt Zeile 2 (\"Endmarke: \"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen "
+                   "Sender werden keine Sendungen gespeichert.\n"
+                   "\rKonvertiere... 1"
+                   "Hinweis: 'b.txt' ist in UTF-8 gespeichert und wird nach Windows-1252 umgesetzt.\n"
+                   "\rKonvertiere... 2\rErgebnis der Konvertierung:          \n"
+                   "  2 Startzeiten: 2 Filme + 0 Wiederholungen\n  44+32+32=108 Bytes\n"
+                   "Sender, die die Sendertabelle nicht kennt: 1 mit 1 Sendung, die nicht ins Abbild kamen.\n"
+                   "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
+                   "durch die Nummern des Senders ersetzen:\n"
+                   "      1  Unbekannt: ,SID,TSID,ONID\n");
+}
+
 TEST(KorvanProcess, ChannelTableFromSenderFile) {
   TempDir dir;
   dir.write("sender.txt", "Mein ZDF: ,28006,1079,1\n");

@@ -49,6 +49,12 @@ StdConsole::StdConsole(TextEncoding encoding)
   shared_terminal_ = out_terminal_ && err_terminal_;
 }
 
+StdConsole::~StdConsole() = default;
+
+// Every text is written at once: the console control handler runs on a
+// thread of its own, where it could not safely write held-back texts.
+void StdConsole::gather_output(bool) {}
+
 void StdConsole::write_platform(Stream stream, std::string_view bytes, bool as_received) {
   const bool is_out = stream == Stream::out;
   std::FILE* file = is_out ? stdout : stderr;

@@ -1,6 +1,8 @@
 #pragma once
 // Where the program's texts go. Every text is shown at once, also one that
-// ends without a line feed, so progress lines and upload dots track the work.
+// ends without a line feed, so progress lines and upload dots track the work;
+// only while a GatheredOutput lives, texts for a redirected standard output
+// may be held back for a moment (see there).
 
 #include <cstdio>  // __MINGW_PRINTF_FORMAT on mingw-w64
 #include <string>
@@ -54,6 +56,10 @@ class Console {
   // a progress line and the upload's dots would overwrite each other.
   virtual bool shares_terminal() const { return false; }
 
+  // Starts or ends holding back texts for a redirected standard output;
+  // see GatheredOutput.
+  virtual void gather_output(bool /*on*/) {}
+
   // printf-style formatting into out().
   void print(const char* format, ...)
 #if defined(__MINGW_PRINTF_FORMAT)
@@ -68,10 +74,29 @@ class Console {
   bool quiet_ = false;
 };
 
+// While one lives, the texts for a standard output that is no terminal (a
+// file, a pipe) are held back and written together: before any text for
+// standard error, so that both streams keep their order in a file they
+// share; when it ends; and when a signal ends the run at once. A burst of
+// work that writes many small texts (the conversion's progress line, for
+// each new title) then costs a few writes instead of one for each text. On
+// a terminal every text is still shown at once. Not nested.
+class GatheredOutput {
+ public:
+  explicit GatheredOutput(Console& console) : console_(console) { console_.gather_output(true); }
+  ~GatheredOutput() { console_.gather_output(false); }
+  GatheredOutput(const GatheredOutput&) = delete;
+  GatheredOutput& operator=(const GatheredOutput&) = delete;
+
+ private:
+  Console& console_;
+};
+
 // How the texts given to a StdConsole are encoded.
 enum class TextEncoding { windows1252, utf8 };
 
-// Writes to the process's standard output and error, unbuffered. Redirected
+// Writes to the process's standard output and error, unbuffered (but see
+// GatheredOutput; on Windows every text is written at once). Redirected
 // streams get the bytes as given. A terminal gets the texts in its own
 // encoding: on POSIX systems converted to UTF-8 when the locale's character
 // set is UTF-8; on Windows written to the console as Unicode. Names and
@@ -79,6 +104,10 @@ enum class TextEncoding { windows1252, utf8 };
 class StdConsole final : public Console {
  public:
   explicit StdConsole(TextEncoding encoding = TextEncoding::windows1252);
+  // Writes what is still held back.
+  ~StdConsole() override;
+  StdConsole(const StdConsole&) = delete;
+  StdConsole& operator=(const StdConsole&) = delete;
   void out(std::string_view bytes) override;
   void err(std::string_view bytes) override;
   void out_as_received(std::string_view bytes) override;
@@ -88,6 +117,7 @@ class StdConsole final : public Console {
   void progress_line(std::string_view text) override;
   void end_progress_line() override;
   bool shares_terminal() const override { return shared_terminal_; }
+  void gather_output(bool on) override;
 
  private:
   enum class Stream { out, err };
@@ -101,6 +131,7 @@ class StdConsole final : public Console {
   bool err_terminal_ = false;
   bool shared_terminal_ = false;
   bool terminal_takes_utf8_ = false;  // POSIX: the locale's character set
+  bool gathering_ = false;            // standard output's texts are held back
   std::size_t progress_width_ = 0;     // 0: no progress line is shown
 };
 

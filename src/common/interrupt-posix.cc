@@ -14,6 +14,7 @@ namespace {
 extern "C" void on_interrupt_signal(int) {
   const int saved_errno = errno;
   if (interrupt_state::must_end_now()) {
+    if (void (*first)() = interrupt_state::before_immediate_end.load()) first();
     if (const char* path = interrupt_state::removal_path.load()) unlink(path);
     _exit(kInterruptedExitStatus);
   }

@@ -9,6 +9,7 @@ namespace korvan {
 namespace {
 
 [[noreturn]] void end_now() {
+  if (void (*first)() = interrupt_state::before_immediate_end.load()) first();
   if (const char* path = interrupt_state::removal_path.load()) DeleteFileA(path);
   // Not ExitProcess: the main thread may hold locks that exit code needs.
   TerminateProcess(GetCurrentProcess(), kInterruptedExitStatus);

@@ -9,6 +9,7 @@ namespace interrupt_state {
 
 std::atomic<int> deferred_signals{-1};
 std::atomic<const char*> removal_path{nullptr};
+std::atomic<void (*)()> before_immediate_end{nullptr};
 
 }  // namespace interrupt_state
 
@@ -20,6 +21,8 @@ char path_buffers[2][interrupt_state::kPathRoom];
 int next_buffer = 0;
 
 }  // namespace
+
+void call_before_immediate_end(void (*function)()) { interrupt_state::before_immediate_end.store(function); }
 
 bool interrupt_requested() { return interrupt_state::deferred_signals.load() > 0; }
 

@@ -17,9 +17,12 @@
 //   RemoveOnInterrupt              while one lives, an immediate end removes
 //                                  its file (a temporary file that must not
 //                                  stay behind). One at a time.
+//   call_before_immediate_end()    a function an immediate end calls first
+//                                  (the console writes the output it holds
+//                                  back). One at a time.
 //
-// The handlers read only a flag and a path copied into static storage, so
-// they stay async-signal-safe.
+// The handlers read only a flag, a path copied into static storage and the
+// function given, which must itself be async-signal-safe.
 
 #include <string>
 
@@ -42,6 +45,9 @@ class DeferredInterrupts {
   DeferredInterrupts(const DeferredInterrupts&) = delete;
   DeferredInterrupts& operator=(const DeferredInterrupts&) = delete;
 };
+
+// nullptr: none.
+void call_before_immediate_end(void (*function)());
 
 class RemoveOnInterrupt {
  public:

@@ -7,7 +7,8 @@
 
 namespace korvan::interrupt_state {
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<const char*>::is_always_lock_free &&
+              std::atomic<void (*)()>::is_always_lock_free);
 
 inline constexpr std::size_t kPathRoom = 4096;
 
@@ -15,6 +16,8 @@ inline constexpr std::size_t kPathRoom = 4096;
 extern std::atomic<int> deferred_signals;
 // The file to remove at an immediate end, or nullptr.
 extern std::atomic<const char*> removal_path;
+// What an immediate end calls before anything else, or nullptr.
+extern std::atomic<void (*)()> before_immediate_end;
 
 // What a handler does with one signal: true when the process must end now
 // (after removing removal_path).

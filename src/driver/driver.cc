@@ -148,7 +148,13 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
     return kExitDone;
   }
   Conversion conversion(table, environment.clock, console);
-  switch (conversion.convert_guides(guide_path[0], guide_path[1], paths)) {
+  ConversionOutcome outcome;
+  {
+    // The conversion writes its progress line for each new title.
+    GatheredOutput gathered(console);
+    outcome = conversion.convert_guides(guide_path[0], guide_path[1], paths);
+  }
+  switch (outcome) {
     case ConversionOutcome::image_written:
       break;
     case ConversionOutcome::no_event:
