@@ -99,18 +99,23 @@ void append_collapsed(std::string& text, std::string_view utf8, std::size_t max_
   // Four bytes per character at most; one more character tells that the
   // text went on behind the cut.
   const std::size_t max_bytes = (max_chars + 1) * 4;
-  const char* p = utf8.data();
-  const char* const end = p + utf8.size();
-  while (p != end && text.size() < max_bytes) {
+  const std::size_t old_size = text.size();
+  if (old_size >= max_bytes) return;
+  text.resize(old_size + std::min(utf8.size(), max_bytes - old_size));
+  char* out = text.data() + old_size;
+  char* const limit = text.data() + text.size();
+  // No blank at the start, none after a blank.
+  char last = old_size == 0 ? ' ' : text[old_size - 1];
+  for (const char* p = utf8.data(), *end = p + utf8.size(); p != end && out != limit; ++p) {
     if (is_xml_blank(*p)) {
-      if (!text.empty() && text.back() != ' ') text.push_back(' ');
-      ++p;
-      continue;
+      if (last == ' ') continue;
+      last = ' ';
+    } else {
+      last = *p;
     }
-    const char* const word = p;
-    while (p != end && !is_xml_blank(*p)) ++p;
-    text.append(word, std::min(static_cast<std::size_t>(p - word), max_bytes - text.size()));
+    *out++ = last;
   }
+  text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
 std::string listing_text(std::string_view utf8, std::size_t max_bytes) {
