@@ -25,6 +25,9 @@ TitleKey title_key(const ListingProgramme& p) {
   return TitleKey{p.genre, p.duration_hours, p.duration_minutes, p.title, stored_subtitle(p)};
 }
 
+// Slots of an index table at first: a listing holds thousands of programmes.
+constexpr std::size_t kFirstSlots = 8192;
+
 // Events the image can admit at most: each takes 6 index bytes at least.
 constexpr std::size_t kMostHeldAtOnce = TITLE_INDEX_CAPACITY / kIndexEventSize;
 
@@ -87,7 +90,7 @@ std::uint32_t& ListingSchedule::IndexTable::find_or_add(std::uint32_t index, std
 }
 
 void ListingSchedule::IndexTable::grow() {
-  std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2), Slot{0, kEmpty});
+  std::vector<Slot> old(std::max<std::size_t>(kFirstSlots, slots_.size() * 2), Slot{0, kEmpty});
   old.swap(slots_);
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {

@@ -69,6 +69,18 @@ PackedInput::~PackedInput() = default;
 std::size_t PackedInput::read_unpacked(char* out, std::size_t size) {
   Unpacker& u = *unpacker_;
   if (failed_ || size == 0) return 0;
+  if (packing_ == Packing::none && u.in_begin == u.in_end && !u.input_ended && size >= u.in.size()) {
+    // Plain bytes go straight to the reader's buffer.
+    const std::size_t n = std::fread(out, 1, size, file_.get());
+    if (n < size) {
+      u.input_ended = true;
+      if (std::ferror(file_.get())) {
+        failed_ = true;
+        return 0;
+      }
+    }
+    return n;
+  }
   std::size_t produced = 0;
   while (produced == 0) {
     if (u.in_begin == u.in_end && !u.input_ended) {
