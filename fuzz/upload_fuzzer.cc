@@ -1,6 +1,6 @@
 // The upload over the scripted port against a receiver whose answers the
 // input decides: intact, damaged, cut short, lengthened, dropped or late
-// (also far beyond the host's patience), and blocks that the receiver
+// (also far beyond the host's patience), and writes that the receiver
 // stores damaged; the input may also ask the upload to stop. The upload
 // must end within bounded virtual time, may report success only when the
 // receiver holds the image exactly, and must not leave the image's magic
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -70,6 +71,11 @@ class ScriptedReceiver {
     protocol_.feed(std::span(&byte, 1), answers_);
     for (receiver::Answer& answer : answers_) react(answer.bytes);
     answers_.clear();
+    if (write_.left > 0) {
+      if (--write_.left == 0) stored(write_);
+    } else if (byte == '\r') {
+      write_ = write_of(protocol_.commands().back());
+    }
   }
 
   // One reaction byte: bits 0-2 the kind, bits 3-7 with a second byte the
@@ -83,10 +89,8 @@ class ScriptedReceiver {
       case 1:  // damaged on the line
         if (!answer.empty()) answer[at] ^= static_cast<std::uint8_t>(where | 1);
         break;
-      case 2:  // damaged in the receiver's memory, before the read
-        if (!answer.empty()) {
-          damage_memory(answer, at);
-        }
+      case 2:  // the next block written is stored damaged
+        damage_next_write_ = where;
         break;
       case 3:  // cut short
         answer.resize(at);
@@ -102,22 +106,37 @@ class ScriptedReceiver {
     port_.deliver(answer, port_.now() + delay, (kind & 0x40) ? ScriptedPort::kByteTimeUs : 0);
   }
 
-  // The read's command names its start address; the byte at `at` of the
-  // answer lies at that address + at.
-  void damage_memory(std::vector<std::uint8_t>& answer, std::size_t at) {
-    const std::string& command = protocol_.commands().back();
-    const std::uint32_t start = static_cast<std::uint32_t>(std::stoul(command.substr(0, 8), nullptr, 16));
-    const std::size_t index = start - DEVICE_BASE + at;
-    if (index >= kMemorySize) return;
-    std::vector<std::uint8_t>& memory = protocol_.memory();
-    memory[index] ^= 0x5A;
-    answer[at] = memory[index];
+  struct Write {
+    std::uint32_t start = 0;
+    std::uint32_t left = 0;  // data bytes still to come
+    std::uint32_t length = 0;
+  };
+
+  // A write command, "ssssssss-eeeeeeeeu", is followed by its data.
+  static Write write_of(const std::string& command) {
+    if (command.size() != 18 || command[17] != 'u') return {};
+    const auto start = static_cast<std::uint32_t>(std::stoul(command.substr(0, 8), nullptr, 16));
+    const auto end = static_cast<std::uint32_t>(std::stoul(command.substr(9, 8), nullptr, 16));
+    if (end < start) return {};
+    return {start, end - start, end - start};
+  }
+
+  // Memory changes only when something is written: damage asked for
+  // strikes the next write once its data is stored. (Damage at any other
+  // time would be a change no read-back before it can see.)
+  void stored(const Write& write) {
+    if (!damage_next_write_) return;
+    const std::size_t index = write.start - DEVICE_BASE + (*damage_next_write_ * 131u) % write.length;
+    damage_next_write_.reset();
+    if (index < kMemorySize) protocol_.memory()[index] ^= 0x5A;
   }
 
   ScriptedPort& port_;
   Script& script_;
   receiver::ReceiverProtocol protocol_;
   std::vector<receiver::Answer> answers_;  // kept, as it is asked for every byte
+  Write write_;
+  std::optional<std::uint8_t> damage_next_write_;
 };
 
 }  // namespace

@@ -7,6 +7,9 @@ namespace korvan {
 namespace {
 
 constexpr std::string_view kTerminator = "\x1b\x1b\x1b\x1b";
+// Pause between two drains while an owed answer is waited out: far less
+// than the driver's input queue takes to fill.
+constexpr int kOwedAnswerPauseMs = 100;
 
 // Start and end (the first address behind the range) as 8 hex digits each;
 // the end wraps at 32 bits like the device's address arithmetic. The device
@@ -52,12 +55,24 @@ std::size_t MemoryProtocol::write_block(std::span<const std::uint8_t> data, std:
   return data.size();
 }
 
+// Answers are never taken on count alone while one may still be coming:
+// a chain of answers that each come after their read-back gave up would
+// otherwise make every read-back show the one before it, so that a check
+// behind a rewrite could see the block as it was before the rewrite. The
+// line is left quiet instead until the owed answer is past waiting for.
+void MemoryProtocol::wait_out_owed_answer() {
+  while (elapsed_us_ - owed_since_us_ < kLateAnswerLimitUs) {
+    pause_ms(kOwedAnswerPauseMs);
+    drain();
+  }
+  answer_owed_ = false;
+}
+
 ReadBack MemoryProtocol::read_block(std::span<std::uint8_t> buffer, std::uint32_t start, std::size_t count) {
-  if (owed_ > 0 && elapsed_us_ - owed_since_us_ >= kLateAnswerLimitUs) owed_ = 0;
-  // Nothing is drained on the usual path, where no answer is owed: a
-  // surplus that is still arriving stays the read-back's to judge.
-  if (owed_ > 0) drain();
-  ReadBack read_back{0, owed_};
+  // Nothing is waited for or drained on the usual path, where no answer is
+  // owed: a surplus that is still arriving stays the read-back's to judge.
+  if (answer_owed_) wait_out_owed_answer();
+  ReadBack read_back;
 
   int idle_polls_left = IDLE_POLL_LIMIT;
   send_command(range_command(start, count, 'r'));
@@ -70,10 +85,11 @@ ReadBack MemoryProtocol::read_block(std::span<std::uint8_t> buffer, std::uint32_
     if (total >= count) break;
     if (taken == 0 && --idle_polls_left <= 0) break;
   }
-  // Earlier owed bytes come ahead of this answer; what was not taken of
-  // both may still come.
-  if (total < count) {
-    owed_ += count - total;
+  // A read-back of any other length than asked may have ended before all
+  // of this command's answer came (a short answer, or a surplus that was
+  // partly another's): the rest may still come.
+  if (total != count) {
+    answer_owed_ = true;
     owed_since_us_ = elapsed_us_;
   }
   return read_back;

@@ -36,10 +36,6 @@ struct ReadBack {
   // Bytes taken: fewer than asked when the device fell silent, up to
   // READ_SLACK more when it sent more.
   std::size_t received = 0;
-  // At most this many of the bytes taken may belong to answers to earlier
-  // read commands that gave up before their answer was complete; 0 when
-  // every byte taken is this command's answer.
-  std::size_t stale_bound = 0;
 };
 
 class MemoryProtocol {
@@ -56,19 +52,22 @@ class MemoryProtocol {
   std::size_t write_block(std::span<const std::uint8_t> data, std::uint32_t start);
 
   // Asks the device for `count` bytes from `start` and collects the answer
-  // into `buffer`, which needs room for count + READ_SLACK bytes. While an
-  // earlier answer is owed, what has arrived is discarded first.
+  // into `buffer`, which needs room for count + READ_SLACK bytes. When an
+  // earlier read-back took fewer or more bytes than asked, what may still
+  // come of its answer is waited out first (until it is past
+  // kLateAnswerLimitUs) and discarded with whatever else arrived.
   ReadBack read_block(std::span<std::uint8_t> buffer, std::uint32_t start, std::size_t count);
 
  private:
   void pause_ms(int milliseconds);
   void drain();
+  void wait_out_owed_answer();
 
   SerialPort& port_;
   std::vector<std::uint8_t> drained_;  // input discarded before a command; never looked at
-  // Bytes of earlier answers that may still arrive, and when the latest
-  // read-back that left some owed gave up.
-  std::size_t owed_ = 0;
+  // Whether an earlier answer may still arrive, and when the read-back
+  // that left it owed ended.
+  bool answer_owed_ = false;
   std::int64_t owed_since_us_ = 0;
   std::int64_t elapsed_us_ = 0;  // lower bound of the time this protocol has taken
 };

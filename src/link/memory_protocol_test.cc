@@ -99,7 +99,6 @@ TEST(MemoryProtocol, ReadBlockCollectsTheAnswer) {
 
   const ReadBack read_back = link.read_block(buffer, 0x9C00A000u, 8192);
   EXPECT_EQ(read_back.received, 8192u);
-  EXPECT_EQ(read_back.stale_bound, 0u);
   EXPECT_EQ(port.line(), "9c00a000-9c00c000r\r");
   EXPECT_TRUE(std::equal(data.begin(), data.end(), buffer.begin()));
 }
@@ -157,32 +156,39 @@ TEST(MemoryProtocol, IdleCountIsNotResetWhenDataTrickles) {
   EXPECT_EQ(port.take_count(), IDLE_POLL_LIMIT + static_cast<int>(received));
 }
 
-// A read-back that ended short may still be answered: the bytes it lacks
-// are owed, and every later read-back says how many of its bytes may be
-// such late ones, until the owed answer is past waiting for.
-TEST(MemoryProtocol, ReadBackThatEndedShortLeavesBytesOwed) {
-  ScriptedPort port;
-  MemoryProtocol link(port);
-  std::vector<std::uint8_t> buffer(100 + READ_SLACK);
-  port.deliver(std::string(60, 'a'), 19 * kCommandByte + 1000, 0);
-  EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).received, 60u);
+// A read-back that ended short, or took more than asked, may have left
+// part of an answer on its way; so may every read-back behind it if answers
+// keep coming late. The next read command waits until that is past waiting
+// for, and only then goes out, with everything that arrived meanwhile
+// discarded.
+TEST(MemoryProtocol, OwedAnswerIsWaitedOutBeforeTheNextReadCommand) {
+  struct {
+    std::size_t first_answer;
+    std::size_t received;
+  } cases[] = {{60, 60}, {100 + READ_SLACK + 20, 100 + READ_SLACK}};
+  const std::string command = "9c000000-9c000064r\r";
+  for (const auto& c : cases) {
+    ScriptedPort port;
+    MemoryProtocol link(port);
+    std::vector<std::uint8_t> buffer(100 + READ_SLACK);
+    port.deliver(std::string(c.first_answer, 'a'), 19 * kCommandByte + 1000, 0);
+    EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).received, c.received);
+    const Micros ended = port.now();
 
-  // What arrived meanwhile is discarded before the next command.
-  port.deliver("late", 0, 0);
-  answer_reads(port, std::string(100, 'b'), 1000, 0);
-  const ReadBack second = link.read_block(buffer, 0x9C000000u, 100);
-  EXPECT_EQ(second.received, 100u);
-  EXPECT_EQ(second.stale_bound, 40u);
-  EXPECT_EQ(buffer[0], 'b');
+    port.deliver(std::string(40, 'a'), ended + 500'000, 0);  // the rest, late
+    port.deliver("noise", ended + 9'000'000, 0);
+    answer_reads(port, std::string(100, 'b'), 1000, 0);
+    const ReadBack second = link.read_block(buffer, 0x9C000000u, 100);
+    EXPECT_EQ(second.received, 100u) << c.first_answer;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 100), std::string(100, 'b')) << c.first_answer;
+    EXPECT_EQ(port.line(), command + command) << c.first_answer;
+    EXPECT_GE(port.sent_at()[19], ended + kLateAnswerLimitUs) << c.first_answer;
 
-  // A whole answer pays nothing off: the owed bytes may still come.
-  EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).stale_bound, 40u);
-
-  port.pause_ms(1);  // the port's own time does not count; only the protocol's
-  while (link.read_block(buffer, 0x9C000000u, 100).stale_bound != 0) {
-    ASSERT_LT(port.now(), kLateAnswerLimitUs + 2'000'000);
+    // A whole answer owes nothing: the next read-back goes out at once.
+    const Micros before_third = port.now();
+    EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).received, 100u);
+    EXPECT_EQ(port.sent_at()[38], before_third + ScriptedPort::kByteTimeUs) << c.first_answer;
   }
-  EXPECT_GE(port.now(), kLateAnswerLimitUs);
 }
 
 }  // namespace

@@ -138,22 +138,12 @@ class BlockUploader {
   }
 
   // One check. One re-read, without a rewrite, forgives a read-back that
-  // came short or long; wrong contents are not read again. A read-back
-  // that may hold bytes owed to an earlier read command counts only once
-  // the read-backs behind it, each equal to the data, have taken at least
-  // that many bytes: then the last of them is this range's answer.
+  // came short or long; wrong contents are not read again.
   bool block_intact(std::span<const std::uint8_t> data, std::uint32_t address) {
     const std::size_t n = data.size();
     std::optional<ReadBack> read_back = read(address, n);
     if (read_back && read_back->received != n) read_back = read(address, n);
-    if (!read_back || !matches(*read_back, data)) return false;
-    const std::size_t stale_bound = read_back->stale_bound;
-    for (std::size_t taken_behind = 0; n > 0 && taken_behind < stale_bound; taken_behind += n) {
-      read_back = read(address, n);
-      if (!read_back || !matches(*read_back, data)) return false;
-      if (read_back->stale_bound == 0) break;  // the owed answers are past waiting for
-    }
-    return true;
+    return read_back && matches(*read_back, data);
   }
 
   bool verify_block(std::span<const std::uint8_t> data, std::uint32_t address) {

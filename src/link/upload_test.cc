@@ -242,9 +242,9 @@ TEST(Upload, ReadBackFaultsOfOneAnswer) {
     int reads;
   } cases[] = {
       // A read-back that came short or not at all may still be answered:
-      // the re-read counts once one more read-back behind it agrees.
-      {"one byte short", [](auto& a, Micros&) { a.pop_back(); }, 1, 3},
-      {"no answer", [](auto& a, Micros&) { a.clear(); }, 1, 3},
+      // the re-read waits that out and then counts alone.
+      {"one byte short", [](auto& a, Micros&) { a.pop_back(); }, 1, 2},
+      {"no answer", [](auto& a, Micros&) { a.clear(); }, 1, 2},
       {"five extra bytes", [](auto& a, Micros&) { a.insert(a.end(), 5, 0xEE); }, 1, 2},
       {"one byte damaged", [](auto& a, Micros&) { a[17] ^= 0x40; }, 2, 2},
       {"half a second late", [](auto&, Micros& delay) { delay = 500000; }, 1, 1},
