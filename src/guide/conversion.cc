@@ -27,9 +27,6 @@ constexpr std::size_t kMaxEventsPerProgramme = kGuideLinePiece;
 // row with this id keeps its place in the table but stores no events.
 constexpr std::uint16_t kEndMarkerNetwork = 0xFFFF;
 
-// Progress lines of a listing's commit are written in pieces of this size.
-constexpr std::size_t kProgressBatchBytes = 16 * 1024;
-
 // From this size of guide text on, the stores fill enough to be worth huge
 // pages (measured: a guide of 0.7 MB converts faster with them, the worked
 // example slower).
@@ -428,14 +425,7 @@ Conversion::Capacity Conversion::commit_programme() {
   encode_title_record(key, record);
   repeats_.insert(key, title_offset);
   stores_.title_pool_length += title_record_length(key);
-  if (progress_batch_ == nullptr) {
-    console_.print("\rKonvertiere... %ld", static_cast<long>(stores_.event_count));
-  } else {
-    char line[40];
-    const int n = std::snprintf(line, sizeof line, "\rKonvertiere... %ld", static_cast<long>(stores_.event_count));
-    progress_batch_->append(line, static_cast<std::size_t>(n));
-    if (progress_batch_->size() >= kProgressBatchBytes) flush_progress();
-  }
+  console_.print("\rKonvertiere... %ld", static_cast<long>(stores_.event_count));
 
   const int length = description_record_length(p.description.size());
   if (length > 6 && stores_.description_pool_length + length < DESCRIPTION_LIMIT) {
@@ -539,19 +529,8 @@ void Conversion::return_to(const DayMark& mark) {
   groups_.add(stores_.events, stores_.event_count);
 }
 
-void Conversion::flush_progress() {
-  if (progress_batch_ == nullptr || progress_batch_->empty()) return;
-  console_.out(*progress_batch_);
-  progress_batch_->clear();
-}
-
 bool Conversion::commit_listings() {
   std::vector<ListingProgramme>& programmes = schedule_.commit_order();
-  // The progress lines of a listing's commit, which takes moments, go out
-  // in a few writes instead of one each; every line still goes out, before
-  // anything else is written.
-  std::string progress;
-  progress_batch_ = &progress;
   bool go_on = true;
   DayMark mark;
   std::int32_t day = 0;
@@ -577,7 +556,6 @@ bool Conversion::commit_listings() {
     listing_ = nullptr;
     if (committed == Capacity::room_left) continue;
     go_on = false;
-    flush_progress();
     const CivilDate stop_day = civil_from_days(day - 40587);
     if (p.day != programmes[0].day) {
       return_to(mark);
@@ -595,8 +573,6 @@ bool Conversion::commit_listings() {
     }
     break;
   }
-  flush_progress();
-  progress_batch_ = nullptr;
   schedule_.clear();
   return go_on;
 }

@@ -155,10 +155,6 @@ class Conversion {
   ListingChannels listing_channels_;
   ListingSchedule schedule_;
   const ListingProgramme* listing_ = nullptr;  // the programme being committed
-  // Where progress lines gather while a listing is committed; null: they
-  // are written at once.
-  std::string* progress_batch_ = nullptr;
-  void flush_progress();
   // The programme being read: what its start tag told.
   struct ListingDraft {
     int row = kNoRow;
