@@ -23,7 +23,9 @@ constexpr std::string_view kSubtitleSeparator = ",  ";
 
 bool parse_date_header(std::string_view line, TvgenialState& state) {
   for (std::string_view name : WEEKDAY_NAMES) {
-    if (!line.starts_with(name)) continue;
+    // Most lines are programme lines, which begin with a digit: the first
+    // byte turns them away before a comparison of the whole name.
+    if (line.empty() || line.front() != name.front() || !line.starts_with(name)) continue;
     std::uint16_t dm[2] = {0, 0};
     if (scan_c(line.substr(name.size()), "%hd.%hd.", dm) != 2) continue;
     auto day = static_cast<std::int16_t>(dm[0]);
