@@ -55,12 +55,8 @@ std::size_t MemoryProtocol::write_block(std::span<const std::uint8_t> data, std:
   return data.size();
 }
 
-// Answers are never taken on count alone while one may still be coming:
-// a chain of answers that each come after their read-back gave up would
-// otherwise make every read-back show the one before it, so that a check
-// behind a rewrite could see the block as it was before the rewrite. The
-// line is left quiet instead until the owed answer is past waiting for.
 void MemoryProtocol::wait_out_owed_answer() {
+  if (!answer_owed_) return;
   while (elapsed_us_ - owed_since_us_ < kLateAnswerLimitUs) {
     pause_ms(kOwedAnswerPauseMs);
     drain();
@@ -69,10 +65,10 @@ void MemoryProtocol::wait_out_owed_answer() {
 }
 
 ReadBack MemoryProtocol::read_block(std::span<std::uint8_t> buffer, std::uint32_t start, std::size_t count) {
-  // Nothing is waited for or drained on the usual path, where no answer is
-  // owed: a surplus that is still arriving stays the read-back's to judge.
-  if (answer_owed_) wait_out_owed_answer();
-  ReadBack read_back;
+  // Nothing is drained on the usual path, where no answer is owed: a
+  // surplus that is still arriving stays the read-back's to judge.
+  if (answer_owed_) drain();
+  ReadBack read_back{0, answer_owed_};
 
   int idle_polls_left = IDLE_POLL_LIMIT;
   send_command(range_command(start, count, 'r'));
@@ -85,10 +81,13 @@ ReadBack MemoryProtocol::read_block(std::span<std::uint8_t> buffer, std::uint32_
     if (total >= count) break;
     if (taken == 0 && --idle_polls_left <= 0) break;
   }
-  // A read-back of any other length than asked may have ended before all
-  // of this command's answer came (a short answer, or a surplus that was
-  // partly another's): the rest may still come.
-  if (total != count) {
+  // This command's answer may not have come whole when the read-back took
+  // other than the asked length (a short answer, or a surplus that was
+  // partly another's), or took bytes while an earlier answer was owed
+  // (they may have been that answer's): the rest may still come. Nothing
+  // but a wait clears an owed answer, since a chain of answers that each
+  // come after their read-back ended would keep one owed for ever.
+  if (read_back.after_owed_answer || total != count) {
     answer_owed_ = true;
     owed_since_us_ = elapsed_us_;
   }

@@ -36,6 +36,9 @@ struct ReadBack {
   // Bytes taken: fewer than asked when the device fell silent, up to
   // READ_SLACK more when it sent more.
   std::size_t received = 0;
+  // An earlier answer was owed when this command went out: the bytes taken
+  // may be (partly) that answer, however well they match.
+  bool after_owed_answer = false;
 };
 
 class MemoryProtocol {
@@ -52,21 +55,24 @@ class MemoryProtocol {
   std::size_t write_block(std::span<const std::uint8_t> data, std::uint32_t start);
 
   // Asks the device for `count` bytes from `start` and collects the answer
-  // into `buffer`, which needs room for count + READ_SLACK bytes. When an
-  // earlier read-back took fewer or more bytes than asked, what may still
-  // come of its answer is waited out first (until it is past
-  // kLateAnswerLimitUs) and discarded with whatever else arrived.
+  // into `buffer`, which needs room for count + READ_SLACK bytes. While an
+  // earlier answer is owed, what has arrived is discarded first.
   ReadBack read_block(std::span<std::uint8_t> buffer, std::uint32_t start, std::size_t count);
+
+  // Leaves the line quiet until every answer still owed is past waiting for
+  // (kLateAnswerLimitUs after the read-back that last left one owed) and
+  // discards what came meanwhile; the next read-back is then its own
+  // command's answer alone. Returns at once when nothing is owed.
+  void wait_out_owed_answer();
 
  private:
   void pause_ms(int milliseconds);
   void drain();
-  void wait_out_owed_answer();
 
   SerialPort& port_;
   std::vector<std::uint8_t> drained_;  // input discarded before a command; never looked at
-  // Whether an earlier answer may still arrive, and when the read-back
-  // that left it owed ended.
+  // Whether an earlier answer may still arrive, and when the latest
+  // read-back that may have left one owed ended.
   bool answer_owed_ = false;
   std::int64_t owed_since_us_ = 0;
   std::int64_t elapsed_us_ = 0;  // lower bound of the time this protocol has taken

@@ -157,11 +157,12 @@ TEST(MemoryProtocol, IdleCountIsNotResetWhenDataTrickles) {
 }
 
 // A read-back that ended short, or took more than asked, may have left
-// part of an answer on its way; so may every read-back behind it if answers
-// keep coming late. The next read command waits until that is past waiting
-// for, and only then goes out, with everything that arrived meanwhile
+// part of an answer on its way. Every read-back behind it says that its
+// bytes may be that answer (answers that keep coming late would make each
+// read-back the one before it), until the owed answer is waited out: the
+// line stays quiet until it is past waiting for, and what came meanwhile is
 // discarded.
-TEST(MemoryProtocol, OwedAnswerIsWaitedOutBeforeTheNextReadCommand) {
+TEST(MemoryProtocol, OwedAnswerMarksEveryReadBackUntilItIsWaitedOut) {
   struct {
     std::size_t first_answer;
     std::size_t received;
@@ -172,22 +173,33 @@ TEST(MemoryProtocol, OwedAnswerIsWaitedOutBeforeTheNextReadCommand) {
     MemoryProtocol link(port);
     std::vector<std::uint8_t> buffer(100 + READ_SLACK);
     port.deliver(std::string(c.first_answer, 'a'), 19 * kCommandByte + 1000, 0);
-    EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).received, c.received);
-    const Micros ended = port.now();
+    const ReadBack first = link.read_block(buffer, 0x9C000000u, 100);
+    EXPECT_EQ(first.received, c.received);
+    EXPECT_FALSE(first.after_owed_answer);
 
-    port.deliver(std::string(40, 'a'), ended + 500'000, 0);  // the rest, late
-    port.deliver("noise", ended + 9'000'000, 0);
     answer_reads(port, std::string(100, 'b'), 1000, 0);
-    const ReadBack second = link.read_block(buffer, 0x9C000000u, 100);
-    EXPECT_EQ(second.received, 100u) << c.first_answer;
-    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 100), std::string(100, 'b')) << c.first_answer;
-    EXPECT_EQ(port.line(), command + command) << c.first_answer;
-    EXPECT_GE(port.sent_at()[19], ended + kLateAnswerLimitUs) << c.first_answer;
+    for (int i = 0; i < 3; ++i) {
+      const ReadBack whole = link.read_block(buffer, 0x9C000000u, 100);
+      EXPECT_EQ(whole.received, 100u) << c.first_answer;
+      EXPECT_TRUE(whole.after_owed_answer) << c.first_answer;  // a whole answer pays nothing off
+    }
 
-    // A whole answer owes nothing: the next read-back goes out at once.
-    const Micros before_third = port.now();
-    EXPECT_EQ(link.read_block(buffer, 0x9C000000u, 100).received, 100u);
-    EXPECT_EQ(port.sent_at()[38], before_third + ScriptedPort::kByteTimeUs) << c.first_answer;
+    const Micros last_ended = port.now();
+    port.on_byte = nullptr;
+    port.deliver(std::string(40, 'a'), last_ended + 500'000, 0);  // late bytes
+    link.wait_out_owed_answer();
+    EXPECT_GE(port.now(), last_ended + kLateAnswerLimitUs) << c.first_answer;
+    EXPECT_EQ(port.line(), command + command + command + command) << c.first_answer;  // nothing sent
+    EXPECT_EQ(port.pending_input(), 0u) << c.first_answer;
+
+    answer_reads(port, std::string(100, 'b'), 1000, 0);
+    const Micros before = port.now();
+    const ReadBack clean = link.read_block(buffer, 0x9C000000u, 100);
+    EXPECT_EQ(clean.received, 100u) << c.first_answer;
+    EXPECT_FALSE(clean.after_owed_answer) << c.first_answer;
+    EXPECT_EQ(std::string(buffer.begin(), buffer.begin() + 100), std::string(100, 'b')) << c.first_answer;
+    link.wait_out_owed_answer();  // nothing owed: no pause
+    EXPECT_EQ(port.now(), before + 19 * kCommandByte + kReadPollPauseMs * 1000) << c.first_answer;
   }
 }
 

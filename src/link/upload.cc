@@ -138,12 +138,19 @@ class BlockUploader {
   }
 
   // One check. One re-read, without a rewrite, forgives a read-back that
-  // came short or long; wrong contents are not read again.
+  // came short or long; wrong contents are not read again. A matching
+  // read-back taken while an earlier answer was owed may be that answer (of
+  // this range, but from before a rewrite): it counts only once the owed
+  // answer has been waited out and one more read-back agrees.
   bool block_intact(std::span<const std::uint8_t> data, std::uint32_t address) {
     const std::size_t n = data.size();
     std::optional<ReadBack> read_back = read(address, n);
     if (read_back && read_back->received != n) read_back = read(address, n);
-    return read_back && matches(*read_back, data);
+    if (!read_back || !matches(*read_back, data)) return false;
+    if (!read_back->after_owed_answer) return true;
+    link_.wait_out_owed_answer();
+    read_back = read(address, n);
+    return read_back && !read_back->after_owed_answer && matches(*read_back, data);
   }
 
   bool verify_block(std::span<const std::uint8_t> data, std::uint32_t address) {

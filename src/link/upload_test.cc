@@ -241,11 +241,12 @@ TEST(Upload, ReadBackFaultsOfOneAnswer) {
     int writes;  // of the faulty block
     int reads;
   } cases[] = {
-      // A read-back that came short or not at all may still be answered:
-      // the re-read waits that out and then counts alone.
-      {"one byte short", [](auto& a, Micros&) { a.pop_back(); }, 1, 2},
-      {"no answer", [](auto& a, Micros&) { a.clear(); }, 1, 2},
-      {"five extra bytes", [](auto& a, Micros&) { a.insert(a.end(), 5, 0xEE); }, 1, 2},
+      // A read-back that came short, long or not at all may still be
+      // answered: a matching re-read counts once that answer has been
+      // waited out and one more read-back agrees.
+      {"one byte short", [](auto& a, Micros&) { a.pop_back(); }, 1, 3},
+      {"no answer", [](auto& a, Micros&) { a.clear(); }, 1, 3},
+      {"five extra bytes", [](auto& a, Micros&) { a.insert(a.end(), 5, 0xEE); }, 1, 3},
       {"one byte damaged", [](auto& a, Micros&) { a[17] ^= 0x40; }, 2, 2},
       {"half a second late", [](auto&, Micros& delay) { delay = 500000; }, 1, 1},
   };
