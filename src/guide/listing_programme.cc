@@ -28,9 +28,13 @@ std::int64_t seconds_per_unit(std::string_view units) {
   return 0;
 }
 
+// The chosen image text, cut to `max_bytes` without blanks at its end.
 std::string chosen_text(const LanguageChoice& choice, std::size_t max_bytes) {
   const std::string* text = choice.chosen();
-  return text == nullptr ? std::string() : listing_text(*text, max_bytes);
+  if (text == nullptr) return std::string();
+  std::string_view cut = std::string_view(*text).substr(0, max_bytes);
+  while (!cut.empty() && cut.back() == ' ') cut.remove_suffix(1);
+  return std::string(cut);
 }
 
 }  // namespace

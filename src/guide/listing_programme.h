@@ -48,8 +48,8 @@ bool map_listing_start(const XmltvProgramme& in, const LocalZone& zone, ListingP
 // The rest, once the start is mapped into `out`.
 ListingVerdict map_listing_rest(const XmltvProgramme& in, int channel_row, std::int64_t today, ListingProgramme* out);
 
-// The description chosen among the programme's `desc` elements, in UTF-8;
-// listing_text makes the image's text of it.
+// The image's text of the description chosen among the programme's `desc`
+// elements.
 std::string_view listing_description(const XmltvProgramme& in);
 
 // Whole minutes of a programme: from start to stop when stop is readable

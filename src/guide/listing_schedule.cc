@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <functional>
 
-#include "guide/programme_state.h"
-#include "guide/text_to_windows1252.h"
 #include "image/byte_layout.h"
 #include "image/epg_stores.h"
 #include "image/records.h"
@@ -134,7 +132,7 @@ ListingSchedule::DayCost& ListingSchedule::cost_of(std::int32_t day) {
   return *it;
 }
 
-void ListingSchedule::add(ListingProgramme programme, std::string_view description_utf8) {
+void ListingSchedule::add(ListingProgramme programme, std::string_view description) {
   programme.order = next_order_++;
   if (!takes_day(programme.day)) return;
   if (held_.capacity() == 0) {
@@ -172,7 +170,7 @@ void ListingSchedule::add(ListingProgramme programme, std::string_view descripti
     owner = index;
     keys.owns_description = true;
   }
-  if (keys.owns_description) p.description = listing_text(description_utf8, kMaxDescriptionLength);
+  if (keys.owns_description) p.description.assign(description);
   keys_.push_back(keys);
   ++cost_of(p.day).events;
   if (beyond_capacity(static_cast<std::int64_t>(held_.size()), held_record_bytes_)) drop_days_beyond_capacity();

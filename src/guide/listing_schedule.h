@@ -30,10 +30,9 @@ class ListingSchedule {
   // Whether programmes of this local day can still be held.
   bool takes_day(std::int32_t day) const { return day < first_refused_day_; }
   // Takes a programme (its `order` is set here, in the order of taking) and,
-  // when it is the one that keeps the description of its title record, its
-  // description: the UTF-8 text of the listing, turned into the image's
-  // text only then.
-  void add(ListingProgramme programme, std::string_view description_utf8);
+  // when it is the one that keeps the description of its title record, a
+  // copy of its description.
+  void add(ListingProgramme programme, std::string_view description);
   // The programmes held, sorted into commit order: by start instant, equal
   // instants in the order taken. Empties the schedule's indexes; call once.
   std::vector<ListingProgramme>& commit_order();

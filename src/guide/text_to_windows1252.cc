@@ -1,7 +1,6 @@
 #include "guide/text_to_windows1252.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "common/ascii.h"
 #include "guide/first_letter_table.h"
@@ -118,33 +117,41 @@ void append_collapsed(std::string& text, std::string_view utf8, std::size_t max_
   text.resize(static_cast<std::size_t>(out - text.data()));
 }
 
-std::string listing_text(std::string_view utf8, std::size_t max_bytes) {
+void ListingTextBuilder::start(std::string* out, std::size_t max_bytes) {
+  out_ = out;
+  out_->clear();
+  max_bytes_ = max_bytes;
+  size_ = 0;
+  decoder_ = Utf8Decoder();
+  blank_ = false;
+}
+
+inline void ListingTextBuilder::put(char c) {
+  char* const out = out_->data();
+  if (blank_) {
+    out[size_++] = ' ';
+    blank_ = false;
+    if (size_ == max_bytes_) return;
+  }
+  out[size_++] = c;
+}
+
+void ListingTextBuilder::append(std::string_view utf8) {
   // One pass: white space collapsed, characters converted and the text cut
   // as it goes. A converted character is never white space, so collapsing
-  // before or while converting comes to the same. The text is made in a
-  // buffer on the stack and then copied once into a string of its size.
-  constexpr std::size_t kOnStack = 4096;
-  char on_stack[kOnStack];
-  std::unique_ptr<char[]> on_heap;
-  char* const out = max_bytes <= kOnStack ? on_stack : (on_heap.reset(new char[max_bytes]), on_heap.get());
-  std::size_t size = 0;
-  Utf8Decoder decoder;
-  bool blank = false;  // a blank is due before the next character
-  const auto put = [&](char c) {
-    if (blank) {
-      out[size++] = ' ';
-      blank = false;
-      if (size == max_bytes) return;
-    }
-    out[size++] = c;
-  };
+  // before or while converting comes to the same. Every byte gives at most
+  // one character, besides a blank due and the '?' of a character that the
+  // piece before began.
+  if (size_ >= max_bytes_) return;
+  out_->resize(std::min(max_bytes_, size_ + utf8.size() + 2));
+  char* const out = out_->data();
   const char* p = utf8.data();
   const char* const end = p + utf8.size();
-  while (p != end && size < max_bytes) {
+  while (p != end && size_ < max_bytes_) {
     const char c = *p;
-    if (!decoder.in_character()) {
+    if (!decoder_.in_character()) {
       if (is_xml_blank(c)) {
-        blank = size != 0;
+        blank_ = size_ != 0;
         ++p;
         continue;
       }
@@ -152,18 +159,18 @@ std::string listing_text(std::string_view utf8, std::size_t max_bytes) {
         // A run of ASCII characters stays as it is.
         put(c);
         ++p;
-        while (p != end && size < max_bytes && static_cast<unsigned char>(*p) < 0x80 && !is_xml_blank(*p)) {
-          out[size++] = *p++;
+        while (p != end && size_ < max_bytes_ && static_cast<unsigned char>(*p) < 0x80 && !is_xml_blank(*p)) {
+          out[size_++] = *p++;
         }
         continue;
       }
     }
-    switch (decoder.feed(static_cast<unsigned char>(c))) {
+    switch (decoder_.feed(static_cast<unsigned char>(c))) {
       case Utf8Decoder::Step::more:
         ++p;
         break;
       case Utf8Decoder::Step::done:
-        put(windows1252_for(decoder.code()));
+        put(windows1252_for(decoder_.code()));
         ++p;
         break;
       case Utf8Decoder::Step::bad:
@@ -175,9 +182,25 @@ std::string listing_text(std::string_view utf8, std::size_t max_bytes) {
         break;
     }
   }
-  if (p == end && decoder.in_character() && size < max_bytes) put('?');
-  while (size != 0 && out[size - 1] == ' ') --size;
-  return std::string(out, size);
+  out_->resize(size_);
+}
+
+void ListingTextBuilder::finish() {
+  if (decoder_.in_character() && size_ < max_bytes_) {
+    out_->resize(std::min(max_bytes_, size_ + 2));
+    put('?');
+  }
+  while (size_ != 0 && (*out_)[size_ - 1] == ' ') --size_;
+  out_->resize(size_);
+}
+
+std::string listing_text(std::string_view utf8, std::size_t max_bytes) {
+  std::string out;
+  ListingTextBuilder builder;
+  builder.start(&out, max_bytes);
+  builder.append(utf8);
+  builder.finish();
+  return out;
 }
 
 void Utf8Detector::feed(std::string_view bytes) {

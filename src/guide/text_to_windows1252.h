@@ -64,6 +64,25 @@ std::string utf8_to_windows1252(std::string_view utf8);
 // blanks at its end.
 std::string listing_text(std::string_view utf8, std::size_t max_bytes);
 
+// listing_text made piece by piece, for character data that arrives in
+// pieces.
+class ListingTextBuilder {
+ public:
+  // Empties `out` and makes the text there, at most `max_bytes` long.
+  void start(std::string* out, std::size_t max_bytes);
+  void append(std::string_view utf8);
+  // An unfinished character becomes '?'; the blanks at the end go.
+  void finish();
+
+ private:
+  void put(char c);
+  std::string* out_ = nullptr;
+  std::size_t max_bytes_ = 0;
+  std::size_t size_ = 0;  // of the text made; `out_` may be longer meanwhile
+  Utf8Decoder decoder_;
+  bool blank_ = false;  // a blank is due before the next character
+};
+
 // Appends an UTF-8 piece to `text` with every white-space run turned into
 // one blank and no blank at the start; stops growing beyond `max_chars`
 // characters, which is all that listing_text can keep of it.

@@ -12,7 +12,8 @@ namespace korvan {
 namespace {
 
 constexpr int kReadChunk = 64 * 1024;
-// Characters kept of each text: enough for what the image takes of it.
+// Bytes kept of each image text (title, sub-title, desc, category) and
+// characters kept of other texts: what the image takes of them.
 constexpr std::size_t kTitleChars = 63;
 constexpr std::size_t kDescriptionChars = 2040;
 constexpr std::size_t kNameChars = 255;
@@ -134,24 +135,36 @@ class ListingParser {
   }
 
   // Enters an element whose text is collected into `target` (null: the
-  // element's text is not used).
+  // element's text is not used), as it is, white space collapsed.
   void begin_field(Field field, std::size_t max_chars, std::string* target) {
     field_ = field;
     field_depth_ = depth_ - 1;  // the depth at which the element started
     field_chars_ = max_chars;
     target_ = target;
+    image_text_ = false;
     if (target_ != nullptr) {
       target_->clear();
       XML_SetCharacterDataHandler(parser_, &ListingParser::on_text);
     }
   }
 
+  // The same for an element whose text the image takes: made into the
+  // image's text, at most `max_bytes` long, as it comes.
+  void begin_image_text(Field field, std::size_t max_bytes, std::string* target) {
+    begin_field(field, max_bytes, nullptr);
+    if (target == nullptr) return;
+    target_ = target;
+    image_text_ = true;
+    builder_.start(target, max_bytes);
+    XML_SetCharacterDataHandler(parser_, &ListingParser::on_image_text);
+  }
+
   // A title, sub-title or desc: collected when it is chosen over the
   // elements of its kind before it.
   void begin_choice(Field field, std::size_t max_chars, LanguageChoice& choice, const XML_Char** attributes) {
     const char* lang = attribute(attributes, "lang");
-    begin_field(field, max_chars,
-                choice.accept(lang == nullptr ? std::string_view() : std::string_view(lang), lang != nullptr));
+    begin_image_text(field, max_chars,
+                     choice.accept(lang == nullptr ? std::string_view() : std::string_view(lang), lang != nullptr));
   }
 
   void start(const XML_Char* name_text, const XML_Char** attributes) {
@@ -195,7 +208,7 @@ class ListingParser {
         begin_choice(Field::desc, kDescriptionChars, programme_.desc, attributes);
       } else if (name == "category") {
         // Only the first category that names a genre counts.
-        begin_field(Field::category, kNameChars, programme_.genre == 0 ? &category_ : nullptr);
+        begin_image_text(Field::category, kNameChars, programme_.genre == 0 ? &category_ : nullptr);
       } else if (name == "length") {
         begin_field(Field::length, kValueChars, &programme_.length);
         programme_.length_units = attribute_text(attributes, "units");
@@ -234,9 +247,13 @@ class ListingParser {
     XML_SetCharacterDataHandler(parser_, nullptr);
     std::string& text = *target_;
     target_ = nullptr;
-    if (!text.empty() && text.back() == ' ') text.pop_back();
+    if (image_text_) {
+      builder_.finish();
+    } else if (!text.empty() && text.back() == ' ') {
+      text.pop_back();
+    }
     if (field_ == Field::display_name) channel_.display_names.push_back(text);
-    if (field_ == Field::category) programme_.genre = genre_of_category(listing_text(text, kNameChars));
+    if (field_ == Field::category) programme_.genre = genre_of_category(text);
   }
 
   static void XMLCALL on_start(void* self, const XML_Char* name, const XML_Char** attributes) {
@@ -246,6 +263,9 @@ class ListingParser {
   static void XMLCALL on_text(void* self, const XML_Char* text, int length) {
     ListingParser& p = *static_cast<ListingParser*>(self);
     append_collapsed(*p.target_, std::string_view(text, static_cast<std::size_t>(length)), p.field_chars_);
+  }
+  static void XMLCALL on_image_text(void* self, const XML_Char* text, int length) {
+    static_cast<ListingParser*>(self)->builder_.append(std::string_view(text, static_cast<std::size_t>(length)));
   }
   static void XMLCALL on_doctype(void* self, const XML_Char*, const XML_Char*, const XML_Char*,
                                  int has_internal_subset) {
@@ -264,6 +284,8 @@ class ListingParser {
   int field_depth_ = 0;
   std::size_t field_chars_ = 0;
   std::string* target_ = nullptr;  // where the text of the field goes
+  bool image_text_ = false;        // made by `builder_`
+  ListingTextBuilder builder_;
   std::string name_;
   std::string category_;
   XmltvParts parts_ = XmltvParts::all;
@@ -281,8 +303,8 @@ std::string* LanguageChoice::accept(std::string_view lang, bool lang_given) {
   return &text_;
 }
 
-void LanguageChoice::offer(std::string_view lang, bool lang_given, std::string_view text) {
-  if (std::string* place = accept(lang, lang_given)) place->assign(text);
+void LanguageChoice::offer(std::string_view lang, bool lang_given, std::string_view utf8) {
+  if (std::string* place = accept(lang, lang_given)) *place = listing_text(utf8, kDescriptionChars);
 }
 
 void LanguageChoice::clear() {

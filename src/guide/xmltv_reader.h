@@ -26,12 +26,13 @@ struct XmltvChannel {
 // first.
 class LanguageChoice {
  public:
-  // In file order; `lang_given` tells an empty lang from none.
-  void offer(std::string_view lang, bool lang_given, std::string_view text);
+  // In file order; `lang_given` tells an empty lang from none. The text is
+  // UTF-8 and kept as the image's text (listing_text), up to 2040 bytes.
+  void offer(std::string_view lang, bool lang_given, std::string_view utf8);
   // The place for the text of the next element, emptied, when that element
   // is chosen over those before it; null when an earlier one stays chosen.
   std::string* accept(std::string_view lang, bool lang_given);
-  // Null when there was none.
+  // The image's text of the element chosen; null when there was none.
   const std::string* chosen() const { return rank_ == kNone ? nullptr : &text_; }
   void clear();
 
@@ -42,6 +43,9 @@ class LanguageChoice {
   std::string text_;
 };
 
+// Title, sub-title and desc are the image's texts (Windows-1252, see
+// listing_text), cut to the most the image keeps; the other texts are UTF-8
+// with white-space runs turned into one blank.
 struct XmltvProgramme {
   std::string channel;
   std::string start;
