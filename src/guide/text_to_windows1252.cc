@@ -1,6 +1,7 @@
 #include "guide/text_to_windows1252.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/ascii.h"
 #include "guide/first_letter_table.h"
@@ -126,7 +127,7 @@ void ListingTextBuilder::start(std::string* out, std::size_t max_bytes) {
   blank_ = false;
 }
 
-inline void ListingTextBuilder::put(char c) {
+void ListingTextBuilder::put(char c) {
   char* const out = out_->data();
   if (blank_) {
     out[size_++] = ' ';
@@ -144,14 +145,26 @@ void ListingTextBuilder::append(std::string_view utf8) {
   // piece before began.
   if (size_ >= max_bytes_) return;
   out_->resize(std::min(max_bytes_, size_ + utf8.size() + 2));
+  // Kept in locals: a store through `out` could change any member.
   char* const out = out_->data();
+  const std::size_t max_bytes = max_bytes_;
+  std::size_t size = size_;
+  bool blank = blank_;
+  const auto put = [&](char c) {
+    if (blank) {
+      out[size++] = ' ';
+      blank = false;
+      if (size == max_bytes) return;
+    }
+    out[size++] = c;
+  };
   const char* p = utf8.data();
   const char* const end = p + utf8.size();
-  while (p != end && size_ < max_bytes_) {
+  while (p != end && size < max_bytes) {
     const char c = *p;
     if (!decoder_.in_character()) {
       if (is_xml_blank(c)) {
-        blank_ = size_ != 0;
+        blank = size != 0;
         ++p;
         continue;
       }
@@ -159,9 +172,12 @@ void ListingTextBuilder::append(std::string_view utf8) {
         // A run of ASCII characters stays as it is.
         put(c);
         ++p;
-        while (p != end && size_ < max_bytes_ && static_cast<unsigned char>(*p) < 0x80 && !is_xml_blank(*p)) {
-          out[size_++] = *p++;
-        }
+        const char* const stop = p + std::min(static_cast<std::size_t>(end - p), max_bytes - size);
+        const char* q = p;
+        while (q != stop && static_cast<unsigned char>(*q) < 0x80 && !is_xml_blank(*q)) ++q;
+        std::memcpy(out + size, p, static_cast<std::size_t>(q - p));
+        size += static_cast<std::size_t>(q - p);
+        p = q;
         continue;
       }
     }
@@ -182,6 +198,8 @@ void ListingTextBuilder::append(std::string_view utf8) {
         break;
     }
   }
+  size_ = size;
+  blank_ = blank;
   out_->resize(size_);
 }
 
