@@ -536,7 +536,7 @@ bool Conversion::commit_listings() {
   std::int32_t day = 0;
   std::int32_t last_whole_day = 0;
   for (std::size_t i = 0; i < programmes.size(); ++i) {
-    const ListingProgramme& p = programmes[i];
+    ListingProgramme& p = programmes[i];
     if (i == 0 || p.day != day) {
       if (i != 0) last_whole_day = day;
       day = p.day;
@@ -547,9 +547,10 @@ bool Conversion::commit_listings() {
     state.duration_minutes = p.duration_minutes;
     state.genre = p.genre;
     state.av_flags = p.av_flags;
-    state.title = p.title;
-    state.subtitle = p.subtitle;
-    state.description = p.description;
+    // The texts are needed once: taken over, not copied.
+    state.title.swap(p.title);
+    state.subtitle.swap(p.subtitle);
+    state.description.swap(p.description);
     draft_.channel_row = p.channel_row;
     listing_ = &p;
     const Capacity committed = commit_programme();

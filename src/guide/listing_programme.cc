@@ -103,7 +103,11 @@ void ListingChannels::define(const XmltvChannel& channel) {
 }
 
 int ListingChannels::channel_row_of(const std::string& id) {
+  // Programmes come channel after channel: mostly the one asked for last.
+  if (last_ != nullptr && last_->resolved && id == last_id_) return last_->row;
   Channel& channel = channels_[id];
+  last_ = &channel;
+  last_id_ = id;
   if (channel.resolved) return channel.row;
   channel.resolved = true;
   channel.row = kNoRow;

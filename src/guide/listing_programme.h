@@ -80,7 +80,9 @@ class ListingChannels {
     bool resolved = false;
   };
   const ChannelTable& table_;
-  std::unordered_map<std::string, Channel> channels_;
+  std::unordered_map<std::string, Channel> channels_;  // its elements stay where they are
+  Channel* last_ = nullptr;  // the channel asked for last, and its id
+  std::string last_id_;
 };
 
 }  // namespace korvan
