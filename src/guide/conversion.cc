@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "common/heap_pages.h"
 #include "common/input_file.h"
 #include "guide/air_times.h"
 #include "guide/guide_input.h"
@@ -31,6 +32,8 @@ constexpr std::uint16_t kEndMarkerNetwork = 0xFFFF;
 // pages (measured: a guide of 0.7 MB converts faster with them, the worked
 // example slower).
 constexpr std::uintmax_t kLargeGuideBytes = 256 * 1024;
+// What a large listing's held programmes take of the heap, about.
+constexpr std::size_t kListingHeapStep = std::size_t{32} << 20;
 
 // Size of a guide file, 0 when it has none (no name, not there, no size).
 std::uintmax_t guide_bytes(const std::string& path) {
@@ -92,6 +95,8 @@ ConversionOutcome Conversion::convert_guides(const std::string& first_path, cons
       return ConversionOutcome::guide_refused;
     }
     if (input.kind == GuideKind::listing) {
+      // Its programmes and texts stay on the heap until every listing is read.
+      if (guide_bytes(*path) >= kLargeGuideBytes) prefer_huge_heap_pages(kListingHeapStep);
       if (!read_listing(*input.source, *path)) return ConversionOutcome::guide_refused;
       listings_held = true;
       continue;
