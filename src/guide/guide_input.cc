@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "common/ascii.h"
 #include "guide/text_to_windows1252.h"
@@ -29,12 +30,42 @@ class FileSource final : public ByteSource {
   InputFile file_;
 };
 
+// Bytes taken from a source while its text was recognised, given again
+// before the rest: a pipe cannot be opened a second time for them.
+class ReplayedSource final : public ByteSource {
+ public:
+  ReplayedSource(std::string taken, std::unique_ptr<ByteSource> rest)
+      : taken_(std::move(taken)), rest_(std::move(rest)) {}
+  std::size_t read(char* out, std::size_t size) override {
+    if (taken_used_ == taken_.size()) return rest_->read(out, size);
+    const std::size_t count = std::min(size, taken_.size() - taken_used_);
+    std::memcpy(out, taken_.data() + taken_used_, count);
+    taken_used_ += count;
+    return count;
+  }
+  bool failed() const override { return rest_->failed(); }
+
+ private:
+  std::string taken_;
+  std::size_t taken_used_ = 0;
+  std::unique_ptr<ByteSource> rest_;
+};
+
+// Whether the path names a file that gives the same bytes when it is opened
+// again (not a pipe or a terminal).
+bool can_read_again(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
 // Whether the whole text is UTF-8; stops at the first byte that is not.
-bool text_is_utf8(ByteSource& source) {
+// With `taken`, every byte read is appended there.
+bool text_is_utf8(ByteSource& source, std::string* taken) {
   Utf8Detector detector;
   char chunk[64 * 1024];
   std::size_t n;
   while ((n = source.read(chunk, sizeof chunk)) > 0) {
+    if (taken != nullptr) taken->append(chunk, n);
     detector.feed(std::string_view(chunk, n));
     if (detector.has_byte_order_mark()) return true;
     if (detector.decided_not_utf8()) return false;
@@ -81,9 +112,17 @@ bool open_guide_input(const std::string& path, GuideInput* input) {
   }
   input->kind = GuideKind::text;
   const bool is_packed = packed->packing() != Packing::none;
-  input->utf8_text = text_is_utf8(*packed);
+  const bool read_again = can_read_again(path);
+  std::string taken;
+  input->utf8_text = text_is_utf8(*packed, read_again ? nullptr : &taken);
   if (packed->failed()) {
     input->packed = std::move(packed);  // the caller refuses the file
+    return true;
+  }
+  if (!read_again) {
+    std::unique_ptr<ByteSource> replayed = std::make_unique<ReplayedSource>(std::move(taken), std::move(packed));
+    input->converted = input->utf8_text ? std::make_unique<Utf8TextSource>(std::move(replayed)) : std::move(replayed);
+    input->source = input->converted.get();
     return true;
   }
   if (is_packed) {

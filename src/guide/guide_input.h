@@ -23,8 +23,9 @@ enum class GuideKind { text, listing };
 struct GuideInput {
   GuideKind kind = GuideKind::text;
   bool utf8_text = false;
-  // Guide text of a plain file in Windows-1252 is read from `file` in text
-  // mode, as always; everything else from `source`.
+  // Guide text of a plain regular file in Windows-1252 is read from `file`
+  // in text mode, as always; everything else from `source` (a pipe's text
+  // too, with the bytes its recognition took given first).
   InputFile file;
   std::unique_ptr<PackedInput> packed;
   std::unique_ptr<ByteSource> converted;

@@ -1,0 +1,81 @@
+// Guide text that arrives through a pipe (a shell's process substitution):
+// its bytes can be read only once, also those that telling UTF-8 from
+// Windows-1252 took.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "guide/guide_input.h"
+
+namespace korvan {
+namespace {
+
+std::string read_all(ByteSource& source) {
+  std::string bytes;
+  char chunk[1000];  // smaller than what recognition takes at once
+  std::size_t n;
+  while ((n = source.read(chunk, sizeof chunk)) > 0) bytes.append(chunk, n);
+  return bytes;
+}
+
+// Opens `bytes` written into a pipe as a guide, by the path a shell's
+// process substitution gives ("/dev/fd/N"), and reads it through.
+std::string through_pipe(const std::string& bytes, bool* utf8) {
+  int ends[2];
+  if (pipe(ends) != 0) return "no pipe";
+  std::thread writer([&] {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = write(ends[1], bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(ends[1]);
+  });
+  GuideInput input;
+  std::string text = "not opened";
+  if (open_guide_input("/dev/fd/" + std::to_string(ends[0]), &input)) {
+    *utf8 = input.utf8_text;
+    if (input.file) {
+      text.clear();
+      char chunk[1000];
+      std::size_t n;
+      while ((n = std::fread(chunk, 1, sizeof chunk, input.file.get())) > 0) text.append(chunk, n);
+    } else {
+      text = read_all(*input.source);
+    }
+  }
+  writer.join();
+  close(ends[0]);
+  return text;
+}
+
+TEST(GuideInputFromPipe, EveryByteArrivesOnce) {
+  const std::string line = "ZDF\t20:15\tNachtzug\r\nL\xE4nge: 105 Minuten\r\n";
+  std::string ascii;
+  while (ascii.size() < 200 * 1024) ascii += "ZDF\t20:15\tNachtzug\r\n";
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string text;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"Windows-1252", line + ascii, line + ascii, false},
+      {"ASCII beyond what recognition reads at once", ascii, ascii, false},
+      {"UTF-8", ascii + "L\xC3\xA4nge: 105 Minuten\r\n", ascii + "L\xE4nge: 105 Minuten\r\n", true},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" "L\xC3\xA4nge\r\n", "L\xE4nge\r\n", true},
+  };
+  for (const Case& c : cases) {
+    bool utf8 = !c.utf8;
+    const std::string text = through_pipe(c.bytes, &utf8);
+    EXPECT_TRUE(text == c.text) << c.what << ": " << text.size() << " bytes instead of " << c.text.size();
+    EXPECT_EQ(utf8, c.utf8) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace korvan
