@@ -33,14 +33,15 @@ constexpr std::size_t kMostHeldAtOnce = TITLE_INDEX_CAPACITY / kIndexEventSize;
 // this many of those held.
 constexpr std::int64_t kDroppedShare = 8;
 
-std::size_t mix(std::size_t seed, std::size_t value) {
+// 64 bits on every system, so the halves folded below exist on 32-bit ones.
+std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
   return seed ^ (value + 0x9E3779B97F4A7C15u + (seed << 6) + (seed >> 2));
 }
 
 std::uint32_t title_record_hash(const ListingProgramme& p) {
-  std::size_t h = std::hash<std::string_view>()(p.title);
+  std::uint64_t h = std::hash<std::string_view>()(p.title);
   h = mix(h, std::hash<std::string_view>()(stored_subtitle(p)));
-  h = mix(h, (std::size_t{p.genre} << 16) | (std::size_t{p.duration_hours} << 8) | p.duration_minutes);
+  h = mix(h, (std::uint64_t{p.genre} << 16) | (std::uint64_t{p.duration_hours} << 8) | p.duration_minutes);
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
@@ -106,9 +107,9 @@ void ListingSchedule::IndexTable::clear() {
 
 std::uint32_t ListingSchedule::broadcast_hash(const ListingProgramme& p) const {
   const ChannelEntry& row = table_.row(p.channel_row);
-  std::size_t h = std::hash<std::string_view>()(p.title);
-  h = mix(h, static_cast<std::size_t>(p.instant));
-  h = mix(h, (std::size_t{row.original_network_id} << 32) | (std::size_t{row.transport_stream_id} << 16) |
+  std::uint64_t h = std::hash<std::string_view>()(p.title);
+  h = mix(h, static_cast<std::uint64_t>(p.instant));
+  h = mix(h, (std::uint64_t{row.original_network_id} << 32) | (std::uint64_t{row.transport_stream_id} << 16) |
                  row.service_id);
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
