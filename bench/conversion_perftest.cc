@@ -20,7 +20,6 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "guide/conversion.h"
-#include "guide/line_reader.h"
 #include "guide_generator.h"
 
 namespace korvan::bench {
@@ -71,11 +70,10 @@ void convert(benchmark::State& state, GuideFormat format, Part part, Algorithms 
   std::int32_t events = 0;
   for (auto _ : state) {
     Conversion conversion(table, clock, console, algorithms);
-    conversion.begin();
-    LineReader reader(input.text);
-    conversion.read_guide(reader);
-    const ComposedImage image = conversion.compose();
-    benchmark::DoNotOptimize(image.first_part_size);
+    GuidesInMemory guides;
+    guides.add("guide.txt", input.text);
+    const ConversionResult result = conversion.convert(guides, "guide.txt", "", nullptr);
+    benchmark::DoNotOptimize(result.image.data());
     events = conversion.stores().event_count;
   }
   if (events != input.stats.events) state.SkipWithError("events differ from the prediction");

@@ -4,8 +4,6 @@
 #include "common/clock.h"
 #include "common/console.h"
 #include "fuzz_check.h"
-#include "guide/line_reader.h"
-#include "image/byte_layout.h"
 #include "inspect/image_validator.h"
 
 namespace korvan::fuzz {
@@ -24,34 +22,23 @@ GuideInput split_guide_input(std::span<const std::uint8_t> data) {
   return input;
 }
 
-GuideRun run_guides(const GuideInput& input, Algorithms algorithms) {
+GuideRun run_guides(const GuideInput& input, Algorithms algorithms, std::string_view first_name,
+                    std::string_view second_name) {
   ChannelTable table;
   if (input.sender_text) table.load_sender_text(*input.sender_text);
   FixedClock clock({2003, 10, 13});
   CaptureConsole console;
   Conversion conversion(table, clock, console, algorithms);
-  conversion.begin();
+  GuidesInMemory guides;
+  const std::string first(first_name);
+  const std::string second = input.second_guide.empty() ? std::string() : std::string(second_name);
+  guides.add(first, input.first_guide);
+  if (!second.empty()) guides.add(second, input.second_guide);
 
+  ConversionResult converted = conversion.convert(guides, first, second, nullptr);
   GuideRun run;
-  std::string stopped_guide;
-  LineReader first(input.first_guide);
-  if (!conversion.read_guide(first)) {
-    run.stopped = true;
-    stopped_guide = "erste.txt";
-  } else if (!input.second_guide.empty()) {
-    LineReader second(input.second_guide);
-    if (!conversion.read_guide(second)) {
-      run.stopped = true;
-      stopped_guide = "zweite.txt";
-    }
-  }
-  const std::int32_t events = conversion.stores().event_count;
-  const ComposedImage image = conversion.compose_and_report(stopped_guide);
-  if (events > 0) {
-    run.image.assign(image.first_part, image.first_part + image.first_part_size);
-    run.image.insert(run.image.end(), image.descriptions,
-                     image.descriptions + image.description_size + kDescriptionTerminatorSize);
-  }
+  run.image = std::move(converted.image);
+  run.stopped = !converted.stopped_guide.empty();
   run.console = console.out_text + "\n--- standard error ---\n" + console.err_text;
   return run;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// One whole conversion of guide texts held in memory, as the fuzz targets
-// run it: an optional "sender.txt", a first and a second guide, converted
-// at a fixed Today.
+// One whole conversion of guides held in memory, as the fuzz targets run
+// it: an optional "sender.txt", a first and a second guide, converted at a
+// fixed Today.
 
 #include <cstdint>
 #include <optional>
@@ -31,8 +31,10 @@ struct GuideRun {
   bool stopped = false;              // the capacity ended the reading
 };
 
-// Converts at 13 October 2003, the date of the worked example.
-GuideRun run_guides(const GuideInput& input, Algorithms algorithms);
+// Converts through the program's own course at 13 October 2003, the date
+// of the worked example; the guides are named as given.
+GuideRun run_guides(const GuideInput& input, Algorithms algorithms, std::string_view first_name = "erste.txt",
+                    std::string_view second_name = "zweite.txt");
 
 // Every image the conversion writes must be one the validator accepts.
 void require_valid_image(const std::vector<std::uint8_t>& image);

@@ -157,6 +157,12 @@ TEST(XmltvProcess, BrokenAndHostileListingsAreRefused) {
   const std::string listing = nachtzug_listing();
   std::string broken_gzip = gzip_packed(listing);
   broken_gzip[broken_gzip.size() / 2] ^= 0x55;
+  // ASCII guide text: telling UTF-8 from Windows-1252 reads all of it, so
+  // the fault shows before anything is converted.
+  std::string guide;
+  while (guide.size() < 40000) guide += "ARD: 20.10./20:15\n";
+  const std::string guide_gzip = gzip_packed(guide);
+  const std::string broken_guide_gzip = guide_gzip.substr(0, guide_gzip.size() - 100);
   const std::string laughs =
       "<?xml version=\"1.0\"?>\n<!DOCTYPE tv [\n <!ENTITY a \"aaaaaaaaaa\">\n"
       " <!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">\n <!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">\n]>\n"
@@ -175,8 +181,11 @@ TEST(XmltvProcess, BrokenAndHostileListingsAreRefused) {
        "Zeile 1, Spalte 31: Kodierung wird nicht unterst\xFCtzt"},
       {"latin.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n<channel id=\"\xE4\"/></tv>",
        "Zeile 3, Spalte 14: Zeichen passt nicht zur Kodierung"},
-      {"broken.xml.gz", broken_gzip, "Zeile 0, Spalte 0: gepackte Daten sind besch\xE4" "digt"},
-      {"truncated.xml.xz", xz_packed(listing).substr(0, 60), "Zeile 0, Spalte 0: gepackte Daten sind besch\xE4" "digt"},
+      // A broken packed file is refused as a file, whatever it holds.
+      {"broken.xml.gz", broken_gzip, "gepackte Daten sind besch\xE4" "digt (nach 150 entpackten Bytes)"},
+      {"truncated.xml.xz", xz_packed(listing).substr(0, 60),
+       "gepackte Daten sind besch\xE4" "digt (nach 20 entpackten Bytes)"},
+      {"broken.txt.gz", broken_guide_gzip, "gepackte Daten sind besch\xE4" "digt (nach 2857 entpackten Bytes)"},
   };
   for (const auto& c : cases) {
     for (bool second : {false, true}) {
@@ -194,9 +203,10 @@ TEST(XmltvProcess, BrokenAndHostileListingsAreRefused) {
       }
       ProcessResult r = run_process(argv, in_berlin(dir));
       EXPECT_EQ(r.exit_status, 1) << c.name;
-      EXPECT_EQ(r.out, kBanner + "\n  Dateien: " + files + "\n\nheute=CEBD\n Fehler: XMLTV-Datei '" + c.name +
-                           "', " + c.message + "\n")
-          << c.name;
+      const std::string refusal = c.message.starts_with("Zeile ")
+                                      ? "XMLTV-Datei '" + std::string(c.name) + "', " + c.message
+                                      : "Datei '" + std::string(c.name) + "': " + c.message;
+      EXPECT_EQ(r.out, kBanner + "\n  Dateien: " + files + "\n\nheute=CEBD\n Fehler: " + refusal + "\n") << c.name;
       EXPECT_EQ(dir.read("filminfo.bin"), "old") << c.name;
       EXPECT_EQ(dir.read("hdfbin-1-1E0000.raw"), "older") << c.name;
     }

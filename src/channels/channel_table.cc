@@ -135,18 +135,6 @@ ChannelTable::ChannelTable() {
   rebuild_index();
 }
 
-bool ChannelTable::load_sender_file(const std::string& path) {
-  // A folder of that name must not replace the built-in channels by none.
-  InputFile file = open_input_file(path, "r");
-  if (!file) return false;
-  std::string text;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) text.append(chunk, n);
-  load_sender_text(text);
-  return true;
-}
-
 void ChannelTable::load_sender_text(std::string_view text) {
   rows_.resize(kFirstChannelRow);
   size_t pos = 0;

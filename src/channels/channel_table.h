@@ -41,10 +41,8 @@ class ChannelTable {
   // The built-in table: five keywords and 62 channels.
   ChannelTable();
 
-  // Replaces the channel rows by the rows of a "sender.txt" file, if it can
-  // be opened; returns whether it was. A missing file changes nothing.
-  bool load_sender_file(const std::string& path);
-  // The same from text already in memory (a file's bytes).
+  // Replaces the channel rows by the rows of a "sender.txt" file's text
+  // (see channels/sender_file.h for reading the file).
   void load_sender_text(std::string_view text);
 
   // The first row whose whole name begins `line` (letter case significant),

@@ -43,6 +43,14 @@ class Console {
   void note_as_received(std::string_view bytes) {
     if (!quiet_) err_as_received(bytes);
   }
+  // A note around a file name: the name as received, the rest as the
+  // program's text.
+  void note_with_name(std::string_view before, std::string_view name, std::string_view after) {
+    if (quiet_) return;
+    err(before);
+    err_as_received(name);
+    err(after);
+  }
   void set_quiet(bool quiet) { quiet_ = quiet; }
   bool quiet() const { return quiet_; }
 

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "common/file_messages.h"
+
 namespace korvan {
 
 InputFile open_input_file(const std::string& path, const char* mode) {
@@ -12,7 +14,7 @@ InputFile open_input_file(const std::string& path, const char* mode) {
 
 InputFile open_input_file_or_report(const std::string& path, const char* mode, Console& console) {
   InputFile file = open_input_file(path, mode);
-  if (!file) console.out_with_name("\n Fehler: Datei '", path, "' nicht gefunden!\n");
+  if (!file) report_missing_file(console, path);
   return file;
 }
 

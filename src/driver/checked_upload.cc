@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/file_messages.h"
 #include "common/input_file.h"
 #include "driver/driver.h"
 #include "inspect/image_validator.h"
@@ -27,7 +28,7 @@ ReadResult read_image(const std::string& path, std::vector<std::uint8_t>& bytes,
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   if (std::ferror(file.get())) {
-    console.out_with_name("\n Fehler: Datei '", path, "' kann nicht gelesen werden!\n");
+    report_unreadable_file(console, path);
     return ReadResult::read_error;
   }
   return ReadResult::read;
@@ -47,7 +48,11 @@ int upload_checked_image(const std::string& path, std::int16_t port_number, cons
                          Console& console, const UploadOptions& options) {
   std::vector<std::uint8_t> bytes;
   if (read_image(path, bytes, console) != ReadResult::read) return kExitFailed;
+  return upload_checked_bytes(path, bytes, port_number, open_port, console, options);
+}
 
+int upload_checked_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::int16_t port_number,
+                         const PortOpener& open_port, Console& console, const UploadOptions& options) {
   inspect::ImageCheck check;
   if (bytes.size() > kLongestImage) {
     check.fault = inspect::Finding{kLongestImage, "Datei länger als 8 MiB, erwartet ein Abbild, wie es eine "

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "link/serial_port.h"
@@ -17,5 +18,10 @@ namespace korvan {
 // Returns the run's exit status.
 int upload_checked_image(const std::string& path, std::int16_t port_number, const PortOpener& open_port,
                          Console& console, const UploadOptions& options = {});
+
+// The same for the bytes of an image already in memory, named `path` in
+// messages.
+int upload_checked_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::int16_t port_number,
+                         const PortOpener& open_port, Console& console, const UploadOptions& options = {});
 
 }  // namespace korvan

@@ -6,7 +6,7 @@
 #include "driver/help_text.h"
 #include "driver/upload_report.h"
 #include "guide/conversion.h"
-#include "guide/guide_input.h"
+#include "channels/sender_file.h"
 #include "image/image_writer.h"
 #include "driver/checked_upload.h"
 
@@ -76,15 +76,19 @@ void show_existing_ports(DriverEnvironment& environment) {
 
 // The upload of the image at `path`, with its progress and verdict on
 // standard error and, when the port did not open, the ports that exist.
-int upload_with_report(const std::string& path, std::int16_t port_number, const PortOpener& open_port,
-                       const bool& port_failed, DriverEnvironment& environment) {
+// `image` holds the bytes of the image just converted; without them the
+// file at `path` is read.
+int upload_with_report(const std::string& path, const std::vector<std::uint8_t>* image, std::int16_t port_number,
+                       const PortOpener& open_port, const bool& port_failed, DriverEnvironment& environment) {
   Console& console = environment.console;
   UploadReport report(console);
   DotsGiveWay dotless(console);
   Console& upload_console = console.shows_progress() && console.shares_terminal() ? dotless : console;
   UploadOptions options;
   options.observer = &report;
-  const int status = upload_checked_image(path, port_number, open_port, upload_console, options);
+  const int status = image != nullptr
+                         ? upload_checked_bytes(path, *image, port_number, open_port, upload_console, options)
+                         : upload_checked_image(path, port_number, open_port, upload_console, options);
   if (port_failed) show_existing_ports(environment);
   return status;
 }
@@ -104,7 +108,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   const std::string program_dir = program_dir_of(args.empty() ? std::string() : args[0]);
 
   ChannelTable table;
-  load_channel_file(program_dir + "sender.txt", table, console);
+  load_sender_file(program_dir + "sender.txt", table, console);
 
   const ImagePaths paths{program_dir + "filminfo.bin", program_dir + "hdfbin-1-1E0000.raw"};
   // The first two file arguments as typed, and the paths they name.
@@ -140,7 +144,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   show_hints(command, !command.files.empty(), console);
 
   if (names_ready_image(guide_path[0])) {
-    return upload_with_report(guide_path[0], port_number, open_port, port_failed, environment);
+    return upload_with_report(guide_path[0], nullptr, port_number, open_port, port_failed, environment);
   }
 
   if (guide_path[0].empty()) {
@@ -148,13 +152,14 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
     return kExitDone;
   }
   Conversion conversion(table, environment.clock, console);
-  ConversionOutcome outcome;
+  ConversionResult converted;
   {
     // The conversion writes its progress line for each new title.
     GatheredOutput gathered(console);
-    outcome = conversion.convert_guides(guide_path[0], guide_path[1], paths);
+    GuideFiles guides;
+    converted = conversion.convert(guides, guide_path[0], guide_path[1], &paths);
   }
-  switch (outcome) {
+  switch (converted.outcome) {
     case ConversionOutcome::image_written:
       break;
     case ConversionOutcome::no_event:
@@ -164,7 +169,8 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
       return kExitFailed;
   }
   if (port_number <= 0) return kExitDone;
-  return upload_with_report(paths.image_path, port_number, open_port, port_failed, environment);
+  // The bytes just written are the bytes checked and sent.
+  return upload_with_report(paths.image_path, &converted.image, port_number, open_port, port_failed, environment);
 }
 
 }  // namespace korvan

@@ -7,17 +7,8 @@ namespace {
 constexpr std::size_t kBufferSize = 2 * kGuideLinePiece + 2;
 }
 
-LineReader::LineReader(std::FILE* file) : file_(file), buffer_(kBufferSize) {
+LineReader::LineReader(ByteSource& source) : source_(source), buffer_(kBufferSize) {
   begin_ = end_ = buffer_.data();
-}
-
-LineReader::LineReader(ByteSource& source) : source_(&source), buffer_(kBufferSize) {
-  begin_ = end_ = buffer_.data();
-}
-
-LineReader::LineReader(std::string_view text) : memory_(text), at_eof_(true) {
-  begin_ = text.data();
-  end_ = text.data() + text.size();
 }
 
 bool LineReader::fill() {
@@ -25,8 +16,7 @@ bool LineReader::fill() {
   std::size_t kept = static_cast<std::size_t>(end_ - begin_);
   std::memmove(buffer_.data(), begin_, kept);
   const std::size_t room = buffer_.size() - kept;
-  std::size_t got = source_ != nullptr ? source_->read(buffer_.data() + kept, room)
-                                       : std::fread(buffer_.data() + kept, 1, room, file_);
+  const std::size_t got = source_.read(buffer_.data() + kept, room);
   if (got == 0) at_eof_ = true;
   begin_ = buffer_.data();
   end_ = begin_ + kept + got;

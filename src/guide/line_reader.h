@@ -5,35 +5,20 @@
 // first NUL byte.
 
 #include <cstdint>
-#include <cstdio>
 #include <string_view>
 #include <vector>
+
+#include "common/byte_source.h"
 
 namespace korvan {
 
 // Longest piece, line feed included (a 32766-byte buffer with its NUL).
 inline constexpr std::size_t kGuideLinePiece = 32765;
 
-// Where bytes come from when they are not a plain file: an unpacker or a
-// conversion of the text.
-class ByteSource {
- public:
-  virtual ~ByteSource() = default;
-  // Up to `size` bytes; 0 at the end.
-  virtual std::size_t read(char* out, std::size_t size) = 0;
-  // Whether the bytes ended by a fault (a broken packed stream, a read
-  // error) rather than at their end.
-  virtual bool failed() const { return false; }
-};
-
 class LineReader {
  public:
-  // Reads from an open file; the file stays owned by the caller.
-  explicit LineReader(std::FILE* file);
   // Reads from a source that stays owned by the caller.
   explicit LineReader(ByteSource& source);
-  // Reads from bytes in memory, which must outlive the reader.
-  explicit LineReader(std::string_view text);
 
   // The next line with its line feed (if any), cut at its first NUL byte.
   // False at end of input. The view is valid until the next call.
@@ -46,10 +31,8 @@ class LineReader {
  private:
   bool fill();
 
-  std::FILE* file_ = nullptr;
-  ByteSource* source_ = nullptr;
+  ByteSource& source_;
   std::vector<char> buffer_;
-  std::string_view memory_;
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
   bool at_eof_ = false;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,16 +16,35 @@ std::vector<std::string> all_lines(LineReader& reader) {
   return lines;
 }
 
+std::vector<std::string> all_lines(std::string_view text) {
+  MemorySource source(text);
+  LineReader reader(source);
+  return all_lines(reader);
+}
+
+// Gives its bytes a few at a time, as a pipe may.
+class TricklingSource final : public ByteSource {
+ public:
+  explicit TricklingSource(std::string_view bytes) : bytes_(bytes) {}
+  std::size_t read(char* out, std::size_t size) override {
+    const std::size_t n = std::min({size, bytes_.size(), std::size_t{7}});
+    bytes_.copy(out, n);
+    bytes_.remove_prefix(n);
+    return n;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
 TEST(LineReader, SplitsLikeABoundedLineRead) {
   std::string text = "a\r\nb  \n\nlast";
-  LineReader reader(text);
-  EXPECT_EQ(all_lines(reader), (std::vector<std::string>{"a\r\n", "b  \n", "\n", "last"}));
+  EXPECT_EQ(all_lines(text), (std::vector<std::string>{"a\r\n", "b  \n", "\n", "last"}));
 }
 
 TEST(LineReader, LongLinesArriveInPieces) {
   std::string text = std::string(kGuideLinePiece, 'x') + "y\n" + std::string(kGuideLinePiece - 1, 'z') + "\nw";
-  LineReader reader(text);
-  auto lines = all_lines(reader);
+  auto lines = all_lines(text);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], std::string(kGuideLinePiece, 'x'));
   EXPECT_EQ(lines[1], "y\n");
@@ -35,7 +54,8 @@ TEST(LineReader, LongLinesArriveInPieces) {
 
 TEST(LineReader, PiecesOfOneLineShareItsNumber) {
   std::string text = "a\n" + std::string(kGuideLinePiece, 'x') + "y\n" + std::string("b\0c\n", 4) + "\nlast";
-  LineReader reader(text);
+  MemorySource source(text);
+  LineReader reader(source);
   std::vector<long> numbers;
   std::string_view line;
   while (reader.next(&line)) numbers.push_back(reader.line_number());
@@ -44,22 +64,16 @@ TEST(LineReader, PiecesOfOneLineShareItsNumber) {
 
 TEST(LineReader, ALineEndsAtItsFirstNul) {
   std::string text("ab\0cd\n\0\nef", 11);
-  LineReader reader(text);
-  EXPECT_EQ(all_lines(reader), (std::vector<std::string>{"ab", "", "ef"}));
+  EXPECT_EQ(all_lines(text), (std::vector<std::string>{"ab", "", "ef"}));
 }
 
-TEST(LineReader, FileAndMemoryAgreeAcrossBufferRefills) {
+TEST(LineReader, SmallAndLargeReadsAgreeAcrossBufferRefills) {
   std::string text;
   for (int i = 0; i < 40000; ++i) text += std::string(static_cast<size_t>(i % 97), 'a' + i % 26) + "\n";
   text += std::string(100000, 'q');  // a last long line without a line feed
-  std::FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  std::fwrite(text.data(), 1, text.size(), file);
-  std::rewind(file);
-  LineReader from_file(file);
-  LineReader from_memory(text);
-  EXPECT_EQ(all_lines(from_file), all_lines(from_memory));
-  std::fclose(file);
+  TricklingSource trickling(text);
+  LineReader from_trickle(trickling);
+  EXPECT_EQ(all_lines(from_trickle), all_lines(text));
 }
 
 TEST(LineReader, TrimsLineEnds) {

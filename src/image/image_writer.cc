@@ -7,6 +7,7 @@
 #include "image/byte_layout.h"
 #include "image/event_order.h"
 #include "image/file_replace.h"
+#include "common/file_messages.h"
 
 namespace korvan {
 
@@ -87,32 +88,45 @@ ComposedImage compose_image(EpgStores& stores) {
   return image;
 }
 
-ImageOutcome build_image(EpgStores& stores, const ImagePaths& paths, Console& console) {
+std::vector<std::uint8_t> image_file_bytes(const ComposedImage& image) {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(static_cast<std::size_t>(image.first_part_size + image.description_size + kDescriptionTerminatorSize));
+  bytes.insert(bytes.end(), image.first_part, image.first_part + image.first_part_size);
+  bytes.insert(bytes.end(), image.descriptions,
+               image.descriptions + image.description_size + kDescriptionTerminatorSize);
+  return bytes;
+}
+
+ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& console,
+                         std::vector<std::uint8_t>* file_bytes) {
   ComposedImage image = compose_image(stores);
   ImageOutcome outcome = ImageOutcome::no_event;
   std::int32_t reported_descriptions = image.description_size;
-
-  std::remove(paths.old_image_path.c_str());
+  std::vector<std::uint8_t> bytes;
   // Without an event there is nothing worth uploading; the old image is
   // kept rather than replaced by an empty one.
   if (stores.event_count > 0) {
-    // The old image is replaced only by a complete new one.
-    const ByteRange parts[] = {
-        {image.first_part, static_cast<size_t>(image.first_part_size)},
-        {image.descriptions, static_cast<size_t>(image.description_size + kDescriptionTerminatorSize)},
-    };
-    const WriteFailure failure = replace_file(paths.image_path, parts);
-    if (failure == WriteFailure::none) {
-      reported_descriptions += kDescriptionTerminatorSize;
-      outcome = ImageOutcome::written;
-    } else {
-      console.print("\n Fehler: Datei '%s' kann nicht geschrieben werden!\n", paths.image_path.c_str());
-      console.err(write_failure_reason(failure) + ".\n");
-      outcome = ImageOutcome::not_written;
-    }
+    bytes = image_file_bytes(image);
+    outcome = ImageOutcome::written;
   }
 
+  if (paths != nullptr) {
+    std::remove(paths->old_image_path.c_str());
+    if (outcome == ImageOutcome::written) {
+      // The old image is replaced only by a complete new one.
+      const ByteRange whole[] = {{bytes.data(), bytes.size()}};
+      const WriteFailure failure = replace_file(paths->image_path, whole);
+      if (failure != WriteFailure::none) {
+        report_unwritable_file(console, paths->image_path);
+        console.err(write_failure_reason(failure) + ".\n");
+        outcome = ImageOutcome::not_written;
+      }
+    }
+  }
+  if (outcome == ImageOutcome::written) reported_descriptions += kDescriptionTerminatorSize;
+
   print_summary(stores, image, reported_descriptions, console);
+  if (file_bytes != nullptr) *file_bytes = std::move(bytes);
   return outcome;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
 #include "image/epg_stores.h"
@@ -34,20 +35,27 @@ struct ComposedImage {
 // title pool then holds the first part). Runs once per conversion.
 ComposedImage compose_image(EpgStores& stores);
 
+// The bytes of the image file: the first part, the descriptions and their
+// terminator. Every user of a built image's bytes (the file, the check
+// before an upload, the fuzz targets) takes them from here.
+std::vector<std::uint8_t> image_file_bytes(const ComposedImage& image);
+
 struct ImagePaths {
   std::string image_path;      // "filminfo.bin" in the program folder
   std::string old_image_path;  // "hdfbin-1-1E0000.raw", only ever deleted
 };
 
-// What build_image did with the image file.
+// What build_image did with the image.
 enum class ImageOutcome {
-  written,      // the new image replaced the old one
+  written,      // the new image replaced the old one (or is kept in memory)
   no_event,     // nothing to write: an old image stays as it was
   not_written,  // the file could not be written (reported): an old image stays
 };
 
-// compose_image, then the files and the summary.
-ImageOutcome build_image(EpgStores& stores, const ImagePaths& paths, Console& console);
+// compose_image, then the image file's bytes into `file_bytes` (none
+// without an event), the files when `paths` is given, and the summary.
+ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& console,
+                         std::vector<std::uint8_t>* file_bytes = nullptr);
 
 // The summary of a conversion: start times, films and repeats, and the
 // sizes of index, title records and `description_bytes` of descriptions

@@ -145,7 +145,7 @@ TEST_F(BuildImageFiles, WritesImageAndSummary) {
   EpgStores stores;
   add_title(stores, TitleKey{4, 0x01, 0x45, "Nachtzug", "Teil 1"});
   add_event(stores, 28106, 52927, 20, 15, 0);
-  EXPECT_EQ(build_image(stores, paths_, console_), ImageOutcome::written);
+  EXPECT_EQ(build_image(stores, &paths_, console_), ImageOutcome::written);
   EXPECT_EQ(read_file(paths_.image_path).size(), 64u + 4u);
   EXPECT_FALSE(std::filesystem::exists(paths_.old_image_path));
   EXPECT_EQ(files_in(dir_), std::vector<std::string>{"filminfo.bin"});
@@ -156,7 +156,7 @@ TEST_F(BuildImageFiles, WritesImageAndSummary) {
 
 TEST_F(BuildImageFiles, NoEventKeepsTheOldImage) {
   EpgStores stores;
-  EXPECT_EQ(build_image(stores, paths_, console_), ImageOutcome::no_event);
+  EXPECT_EQ(build_image(stores, &paths_, console_), ImageOutcome::no_event);
   EXPECT_EQ(read_file(paths_.image_path), "old image");
   EXPECT_FALSE(std::filesystem::exists(paths_.old_image_path));
   EXPECT_EQ(console_.out_text,
@@ -174,7 +174,7 @@ TEST_F(BuildImageFiles, UnwritableImageIsReportedWithItsReason) {
   // A folder in the image's place cannot be replaced by a file.
   std::filesystem::remove(paths_.image_path);
   std::filesystem::create_directories(paths_.image_path + "/inhalt");
-  EXPECT_EQ(build_image(stores, paths_, console_), ImageOutcome::not_written);
+  EXPECT_EQ(build_image(stores, &paths_, console_), ImageOutcome::not_written);
   EXPECT_TRUE(std::filesystem::is_directory(paths_.image_path + "/inhalt"));
   EXPECT_EQ(files_in(dir_), std::vector<std::string>{"filminfo.bin"});  // no temporary file left
   EXPECT_EQ(console_.out_text,
@@ -191,7 +191,7 @@ TEST_F(BuildImageFiles, UnwritableImageIsReportedWithItsReason) {
   add_title(again, TitleKey{4, 0x01, 0x45, "Nachtzug", ""});
   add_event(again, 28106, 52927, 20, 15, 0);
   const ImagePaths nowhere{(dir_ / "fehlt" / "filminfo.bin").string(), (dir_ / "fehlt" / "x.raw").string()};
-  EXPECT_EQ(build_image(again, nowhere, missing_folder), ImageOutcome::not_written);
+  EXPECT_EQ(build_image(again, &nowhere, missing_folder), ImageOutcome::not_written);
   EXPECT_EQ(missing_folder.err_text, "der Ordner des Abbilds ist nicht vorhanden.\n");
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "guide/guide_input.h"
+#include "guide/guide_recognition.h"
 
 namespace korvan {
 namespace {
@@ -35,25 +35,18 @@ std::string through_pipe(const std::string& bytes, bool* utf8) {
     }
     close(ends[1]);
   });
-  GuideInput input;
   std::string text = "not opened";
-  if (open_guide_input("/dev/fd/" + std::to_string(ends[0]), &input)) {
-    *utf8 = input.utf8_text;
-    if (input.file) {
-      text.clear();
-      char chunk[1000];
-      std::size_t n;
-      while ((n = std::fread(chunk, 1, sizeof chunk, input.file.get())) > 0) text.append(chunk, n);
-    } else {
-      text = read_all(*input.source);
-    }
+  if (std::unique_ptr<FileSource> file = FileSource::open("/dev/fd/" + std::to_string(ends[0]))) {
+    RecognisedGuide guide = recognise_guide(std::move(file), false);
+    *utf8 = guide.utf8_text;
+    text = guide.bytes ? read_all(*guide.bytes) : "fault";
   }
   writer.join();
   close(ends[0]);
   return text;
 }
 
-TEST(GuideInputFromPipe, EveryByteArrivesOnce) {
+TEST(GuideRecognitionFromPipe, EveryByteArrivesOnce) {
   const std::string line = "ZDF\t20:15\tNachtzug\r\nL\xE4nge: 105 Minuten\r\n";
   std::string ascii;
   while (ascii.size() < 200 * 1024) ascii += "ZDF\t20:15\tNachtzug\r\n";

@@ -1,5 +1,5 @@
-// Listings through the whole conversion: commit order by start instant,
-// duplicates kept once, and whole days when the image is full.
+// Listings through their intake and the commit: commit order by start
+// instant, duplicates kept once, and whole days when the image is full.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,38 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "guide/conversion.h"
+#include "guide/conversion_report.h"
+#include "guide/listing_intake.h"
 #include "guide/listing_schedule.h"
 #include "guide/xmltv_time.h"
+#include "tests/utc_zone.h"
 
 namespace korvan {
 namespace {
 
-class TextSource final : public ByteSource {
- public:
-  explicit TextSource(std::string text) : text_(std::move(text)) {}
-  std::size_t read(char* out, std::size_t size) override {
-    std::size_t n = std::min(size, text_.size() - used_);
-    text_.copy(out, n, used_);
-    used_ += n;
-    return n;
-  }
-
- private:
-  std::string text_;
-  std::size_t used_ = 0;
-};
-
 // UTC all year round: the tests below are about order and capacity.
-class UtcZone final : public LocalZone {
- public:
-  bool to_local(std::int64_t utc, LocalDateTime* local) const override {
-    const CivilDate date = civil_from_days(utc / 86400);
-    *local = LocalDateTime{static_cast<int>(date.year), date.month, date.day, static_cast<int>(utc % 86400 / 3600),
-                           static_cast<int>(utc % 3600 / 60)};
-    return true;
-  }
-};
+using testing::UtcZone;
 
 // A listing ordered by channel, as grabbers write them: `channels` channels,
 // `days` days from 2003-10-13, a programme every quarter hour, every title
@@ -79,24 +58,29 @@ Result convert_listing(const ChannelTable& table, const std::string& xml, Algori
   const UtcZone zone;
   FixedClock clock(CalendarDate{2003, 10, 13}, &zone);
   CaptureConsole console;
-  Conversion conversion(table, clock, console, algorithms);
-  conversion.begin();
-  TextSource source(xml);
-  EXPECT_TRUE(conversion.read_listing(source, "tv.xml"));
-  conversion.commit_listings();
+  ProgrammeCommit commit(console, algorithms);
+  UnknownChannels unknown;
+  ListingIntake intake(table, clock, unknown);
+  commit.begin();
+  intake.begin(modified_julian_date(2003, 10, 13));
+  MemorySource source(xml);
+  XmltvError error;
+  EXPECT_TRUE(intake.read(source, "tv.xml", &error));
+  const ListingCommitEnd end = intake.commit(commit);
+  if (end.image_full) report_full_listings(end, console);
   Result result;
-  for (std::int32_t i = 0; i < conversion.stores().event_count; ++i) {
-    const EventEntry& e = conversion.stores().events[i];
+  for (std::int32_t i = 0; i < commit.stores().event_count; ++i) {
+    const EventEntry& e = commit.stores().events[i];
     ++result.events_per_service_day[e.service_id][e.day_number];
   }
-  ComposedImage image = conversion.compose();
+  ComposedImage image = commit.compose();
   result.image.assign(reinterpret_cast<const char*>(image.first_part), static_cast<std::size_t>(image.first_part_size));
   result.image.append(reinterpret_cast<const char*>(image.descriptions), static_cast<std::size_t>(image.description_size));
   result.err = console.err_text;
   return result;
 }
 
-TEST(ListingConversion, AFullImageHoldsWholeDaysOfEveryChannel) {
+TEST(ListingIntake, AFullImageHoldsWholeDaysOfEveryChannel) {
   const int channels = 40, days = 10;
   const ChannelTable table = table_of(channels);
   const std::string xml = listing(channels, days);
@@ -162,7 +146,7 @@ std::string series_listing(int channels, int days, bool by_time) {
   return xml + "</tv>\n";
 }
 
-TEST(ListingConversion, ProgrammesHeldForAFullImageDoNotDependOnTheFileOrder) {
+TEST(ListingIntake, ProgrammesHeldForAFullImageDoNotDependOnTheFileOrder) {
   // The image is full after a few days: the days behind are dropped while
   // reading, at different moments in the two orders, and in the order by
   // channel the description of a series passes to a showing read later but
@@ -181,7 +165,7 @@ TEST(ListingConversion, ProgrammesHeldForAFullImageDoNotDependOnTheFileOrder) {
   EXPECT_EQ(by_channel.image.find("Folge 0 0 87 mit"), std::string::npos);
 }
 
-TEST(ListingConversion, DaysAreDroppedOnlyWhereTheCommitSurelyStops) {
+TEST(ListingIntake, DaysAreDroppedOnlyWhereTheCommitSurelyStops) {
   // One day of 200 channels, every title its own and 47 bytes long: the
   // commit stops within the day, after `stored` programmes.
   const int channels = 200;
@@ -211,20 +195,24 @@ TEST(ListingConversion, DaysAreDroppedOnlyWhereTheCommitSurelyStops) {
   EXPECT_TRUE(beyond_capacity(stored + 40, (stored + 40) * record_bytes));
 }
 
-TEST(ListingConversion, DuplicatesAreKeptOnce) {
+TEST(ListingIntake, DuplicatesAreKeptOnce) {
   const ChannelTable table = table_of(2);
   const std::string one = listing(2, 1);
   const UtcZone zone;
   FixedClock clock(CalendarDate{2003, 10, 13}, &zone);
   CaptureConsole console;
-  Conversion conversion(table, clock, console);
-  conversion.begin();
-  TextSource first(one), second(one);
-  ASSERT_TRUE(conversion.read_listing(first, "a.xml"));
-  ASSERT_TRUE(conversion.read_listing(second, "b.xml"));
-  ASSERT_TRUE(conversion.commit_listings());
-  EXPECT_EQ(conversion.stores().event_count, 2 * 96);
-  EXPECT_EQ(conversion.stores().repeat_count, 0);
+  ProgrammeCommit commit(console, Algorithms::fast);
+  UnknownChannels unknown;
+  ListingIntake intake(table, clock, unknown);
+  commit.begin();
+  intake.begin(modified_julian_date(2003, 10, 13));
+  MemorySource first(one), second(one);
+  XmltvError error;
+  ASSERT_TRUE(intake.read(first, "a.xml", &error));
+  ASSERT_TRUE(intake.read(second, "b.xml", &error));
+  ASSERT_FALSE(intake.commit(commit).image_full);
+  EXPECT_EQ(commit.stores().event_count, 2 * 96);
+  EXPECT_EQ(commit.stores().repeat_count, 0);
 }
 
 }  // namespace

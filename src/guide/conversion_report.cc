@@ -1,0 +1,79 @@
+#include "guide/conversion_report.h"
+
+#include <cstdio>
+
+#include "guide/programme_commit.h"
+#include "guide/xmltv_time.h"
+
+namespace korvan {
+namespace {
+
+CivilDate civil_from_mjd(std::int64_t mjd) { return civil_from_days(mjd - modified_julian_date(1970, 1, 1)); }
+
+}  // namespace
+
+void report_end_marker_rows(const ChannelTable& table, Console& console) {
+  for (int row = kFirstChannelRow; row < table.size(); ++row) {
+    if (ProgrammeCommit::stores_events_of(table.row(row))) continue;
+    console.note("\nsender.txt Zeile " + std::to_string(row - kFirstChannelRow + 1) + " (\"" + table.row(row).name +
+                 "\"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen Sender werden keine Sendungen "
+                 "gespeichert.\n");
+  }
+}
+
+void report_refused_listing(const std::string& name, const XmltvError& error, Console& console) {
+  char place[80];
+  std::snprintf(place, sizeof place, "', Zeile %lu, Spalte %lu: ", error.line, error.column);
+  console.out_with_name("\n Fehler: XMLTV-Datei '", name, std::string(place) + std::string(error.reason) + "\n");
+}
+
+void report_full_listings(const ListingCommitEnd& end, Console& console) {
+  char text[160];
+  if (end.whole_days) {
+    const CivilDate held = civil_from_mjd(end.last_whole_day);
+    std::snprintf(text, sizeof text,
+                  "\nDas Abbild ist voll: es enth\xE4lt die Sendungen bis einschlie\xDFlich %02d.%02d.%04lld.\n",
+                  held.day, held.month, static_cast<long long>(held.year));
+  } else {
+    const CivilDate part = civil_from_mjd(end.part_day);
+    std::snprintf(text, sizeof text, "\nDas Abbild ist voll: es enth\xE4lt vom %02d.%02d.%04lld nur einen Teil.\n",
+                  part.day, part.month, static_cast<long long>(part.year));
+  }
+  console.note(text);
+}
+
+void report_left_out(const UnknownChannels& unknown, const std::string& stopped_guide, long stop_line,
+                     const ListingLeftOut& listings, Console& console) {
+  console.note(unknown.report());
+  if (stop_line > 0) {
+    // Plain ASCII around the file name, which is shown as received.
+    console.note_as_received("Das Abbild ist voll: das Lesen endete in '" + stopped_guide + "' bei Zeile " +
+                             std::to_string(stop_line) + "; was danach kommt, fehlt im Abbild.\n");
+  }
+  if (listings.unreadable_times > 0 || listings.empty_titles > 0) {
+    char text[200];
+    std::snprintf(text, sizeof text, "XMLTV: %ld Sendungen mit unlesbarer Zeit und %ld ohne Titel ausgelassen.\n",
+                  listings.unreadable_times, listings.empty_titles);
+    console.note(text);
+  }
+  for (const std::string& name : listings.read_as_utc) {
+    console.note_with_name("XMLTV: '", name, "' nennt keine Zeitzone; die Zeiten wurden als UTC gelesen.\n");
+  }
+}
+
+void report_no_event(const TextGuideClues& clues, const Today& today, Console& console) {
+  console.err("Keine Sendung ab heute gefunden, es wurde kein Abbild erstellt; ein vorhandenes bleibt "
+              "unveraendert.\n");
+  if (clues.utf8.looks_like_utf8()) {
+    console.note("Die Datei sieht nach UTF-8 aus; erwartet wird der Windows-Zeichensatz (ANSI, Windows-1252).\n");
+  }
+  if (clues.channel_lines == 0) {
+    console.note("Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n");
+  } else if (clues.past_air_times > 0) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d.%02d.", today.day % 100, today.month % 100);
+    console.note(std::string("Alle Sendezeiten liegen vor dem heutigen Tag (") + text + ").\n");
+  }
+}
+
+}  // namespace korvan

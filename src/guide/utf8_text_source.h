@@ -1,0 +1,29 @@
+#pragma once
+// Guide text saved as UTF-8, read as the Windows-1252 text the guide
+// formats are: a leading byte order mark dropped, every character turned
+// into its byte by the listing text rule.
+
+#include <memory>
+#include <string>
+
+#include "common/byte_source.h"
+#include "guide/text_to_windows1252.h"
+
+namespace korvan {
+
+class Utf8TextSource final : public ByteSource {
+ public:
+  explicit Utf8TextSource(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
+  std::size_t read(char* out, std::size_t size) override;
+  SourceFault fault() const override { return inner_->fault(); }
+
+ private:
+  std::unique_ptr<ByteSource> inner_;
+  std::string pending_;
+  std::size_t pending_used_ = 0;
+  bool started_ = false;
+  bool ended_ = false;
+  Utf8ToWindows1252 converter_;
+};
+
+}  // namespace korvan
