@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/interrupt.h"
-#include "image/byte_layout.h"
 #include "link/memory_protocol.h"
+#include "link/receiver_memory.h"
 
 namespace korvan {
 namespace {

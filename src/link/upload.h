@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "link/receiver_memory.h"
 #include "link/serial_port.h"
 
 namespace korvan {

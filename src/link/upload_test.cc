@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/interrupt.h"
-#include "image/byte_layout.h"
+#include "link/receiver_memory.h"
 #include "link/scripted_port.h"
 #include "link/upload_dots.h"
 #include "receiver/receiver_protocol.h"
