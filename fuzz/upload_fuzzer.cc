@@ -19,7 +19,7 @@
 
 #include "common/console.h"
 #include "fuzz_check.h"
-#include "image/byte_layout.h"
+#include "link/receiver_memory.h"
 #include "link/scripted_port.h"
 #include "link/upload.h"
 #include "receiver/receiver_protocol.h"

@@ -11,6 +11,7 @@
 #include <future>
 #include <iterator>
 
+#include "console_texts.h"
 #include "fixtures.h"
 #include "image_check.h"
 #include "run_process.h"
@@ -37,10 +38,7 @@ TEST(KorvanProcess, NoArgumentsPrintsUsage) {
   options.working_dir = dir.path();
   ProcessResult r = run_process({korvan_path()}, options);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, kBanner +
-                       "\n  Dateien:  \n"
-                       "  Port:    COM1\n"
-                       "\nAufruf (fuer 10/2003):\n  KORVAN mguide_d_s_10_03.txt mguide_d_s_11_03.txt COM1\n");
+  EXPECT_EQ(r.out, kUsageOut);
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
@@ -49,7 +47,7 @@ TEST(KorvanProcess, ConvertsTheWorkedExample) {
   dir.write("mguide.txt", kNachtzugGuide);
   ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, kBanner + "\n  Dateien: mguide.txt \n" + kNachtzugSummary);
+  EXPECT_EQ(r.out, kNachtzugConversionOut);
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
   EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
 }
@@ -94,6 +92,14 @@ TEST(KorvanProcess, MissingGuideFiles) {
                             "\n  Dateien: mguide.txt fehlt.txt\n\nheute=CEBD\rKonvertiere... 1"
                             "\n Fehler: Datei 'fehlt.txt' nicht gefunden!\n");
   EXPECT_EQ(dir.read("filminfo.bin"), "old");
+
+  // Started by a path, korvan looks for the guide in its own folder and
+  // names it by that path.
+  ProcessOptions by_path = at_date(dir);
+  by_path.program_word = "..\\prog\\korvan.exe";
+  ProcessResult third = run_process({korvan_path(), "fehlt.txt", "COM-3"}, by_path);
+  EXPECT_EQ(third.exit_status, 1);
+  EXPECT_EQ(third.out, kMissingGuideOut);
 }
 
 TEST(KorvanProcess, AFolderIsNoGuideFile) {
@@ -310,7 +316,7 @@ TEST(KorvanProcess, FilesAreRelativeToTheProgramFolder) {
   options.program_word = "bin\\korvan.exe";
   ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, options);
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.out, kBanner + "\n  Dateien: mguide.txt \n" + kNachtzugSummary);
+  EXPECT_EQ(r.out, kNachtzugConversionOut);
   EXPECT_EQ(dir.read("bin\\filminfo.bin"), kNachtzugImage);
 
   // An absolute path is used as it stands.

@@ -9,6 +9,7 @@
 #include <regex>
 #include <sstream>
 
+#include "console_texts.h"
 #include "fixtures.h"
 #include "image_check.h"
 #include "large_image.h"
@@ -48,11 +49,13 @@ struct UploadRun {
   std::vector<std::string> commands;  // as the receiver received them
 };
 
-// Writes `image` as image.bin, starts a receiver with `faults`, and runs
-// "korvan image.bin COM1" against it.
-UploadRun upload(const TempDir& dir, const std::string& image, const std::vector<std::string>& faults = {}) {
-  dir.write("image.bin", image);
-  EXPECT_TRUE(valid_image(dir.file("image.bin")));
+// Writes `image` as `file` (image.bin), starts a receiver with `faults`,
+// and runs "korvan image.bin COM1" against it (`port` in place of COM1:
+// "COMn" in any case).
+UploadRun upload(const TempDir& dir, const std::string& image, const std::vector<std::string>& faults = {},
+                 const std::string& file = "image.bin", const std::string& port = "COM1") {
+  dir.write(file, image);
+  EXPECT_TRUE(valid_image(dir.file(file)));
   std::vector<std::string> options = {"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt")};
   options.insert(options.end(), faults.begin(), faults.end());
   ReceiverProcess receiver(options);
@@ -60,9 +63,9 @@ UploadRun upload(const TempDir& dir, const std::string& image, const std::vector
 
   ProcessOptions run;
   run.working_dir = dir.path();
-  run.env = {{"KORVAN_COM1", receiver.device()}};
+  run.env = {{"KORVAN_COM" + port.substr(3), receiver.device()}};
   UploadRun result;
-  result.korvan = run_process({korvan_path(), "image.bin", "COM1"}, run);
+  result.korvan = run_process({korvan_path(), file, port}, run);
   result.receiver_status = receiver.stop();
   result.memory = dir.read("memory.bin");
   std::istringstream log(dir.read("commands.txt"));
@@ -117,15 +120,36 @@ TEST(Upload, SeveralHundredKilobytes) {
   EXPECT_EQ(run.commands.size(), blocks + (blocks + 1) + 2);
 }
 
-TEST(Upload, DamagedBlockIsRewritten) {
+// A port named in small letters is the same port; the port line names it
+// in capitals.
+TEST(Upload, PortNamedInSmallLetters) {
   TempDir dir;
-  const std::string image = large_image(3 * 8192);
-  const UploadRun run = upload(dir, image, {"--damage-write", "9C002000"});
-  EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()));
+  const UploadRun run = upload(dir, kNachtzugImage, {}, "nachtzug.bin", "com12");
+  EXPECT_EQ(run.korvan.out, kNachtzugUploadOut);
   EXPECT_EQ(run.korvan.exit_status, 0);
-  EXPECT_TRUE(run.memory == image);
-  EXPECT_EQ(count(run.commands, "9c002000-9c004000u"), 2);
-  EXPECT_EQ(count(run.commands, "9c002000-9c004000r"), 2);
+  EXPECT_TRUE(run.memory == kNachtzugImage);
+}
+
+TEST(Upload, DamagedBlockIsRewritten) {
+  const std::string four_blocks = large_image(3 * 8192);  // the last one empty
+  const struct {
+    std::string image;
+    std::string file;
+    std::string port;
+    std::string out;
+  } cases[] = {
+      {four_blocks, "image.bin", "COM1", upload_header() + passes(four_blocks.size())},
+      {large_image(2 * 8192 + 1), "drei.bin", "COM12", kThreeBlocksUploadOut},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const UploadRun run = upload(dir, c.image, {"--damage-write", "9C002000"}, c.file, c.port);
+    EXPECT_EQ(run.korvan.out, c.out) << c.file;
+    EXPECT_EQ(run.korvan.exit_status, 0) << c.file;
+    EXPECT_TRUE(run.memory == c.image) << c.file;
+    EXPECT_EQ(count(run.commands, "9c002000-9c004000u"), 2) << c.file;
+    EXPECT_EQ(count(run.commands, "9c002000-9c004000r"), 2) << c.file;
+  }
 }
 
 TEST(Upload, SilentReceiverIsACommunicationError) {
@@ -318,6 +342,20 @@ TEST(Upload, PortThatCannotBeOpened) {
     EXPECT_EQ(r.exit_status, 1);
   }
   close(holder);
+}
+
+// -q keeps the hints, the verdict and the list of ports off standard
+// error; the reason the port did not open stays.
+TEST(Upload, QuietPortThatCannotBeOpened) {
+  TempDir dir;
+  dir.write("nachtzug.bin", kNachtzugImage);
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM13", "/dev/korvan-none"}};
+  const ProcessResult r = run_process({korvan_path(), "-q", "nachtzug.bin", "COM13"}, run);
+  EXPECT_EQ(r.out, kMissingPortOut);
+  EXPECT_EQ(r.err, "\nGeraet /dev/korvan-none nicht vorhanden\n");
+  EXPECT_EQ(r.exit_status, 1);
 }
 
 // The worked example of the guide format: converted, then uploaded.

@@ -9,6 +9,7 @@
 #include "channels/sender_file.h"
 #include "image/image_writer.h"
 #include "driver/checked_upload.h"
+#include "link/upload_dots.h"
 
 namespace korvan {
 namespace {
@@ -81,14 +82,16 @@ void show_existing_ports(DriverEnvironment& environment) {
 int upload_with_report(const std::string& path, const std::vector<std::uint8_t>* image, std::int16_t port_number,
                        const PortOpener& open_port, const bool& port_failed, DriverEnvironment& environment) {
   Console& console = environment.console;
+  UploadDots dots(console);
   UploadReport report(console);
-  DotsGiveWay dotless(console);
-  Console& upload_console = console.shows_progress() && console.shares_terminal() ? dotless : console;
   UploadOptions options;
-  options.observer = &report;
+  // The dots first: a pass's header on standard output comes before what
+  // the report writes as the pass begins.
+  if (shows_upload_dots(console)) options.observers.push_back(&dots);
+  options.observers.push_back(&report);
   const int status = image != nullptr
-                         ? upload_checked_bytes(path, *image, port_number, open_port, upload_console, options)
-                         : upload_checked_image(path, port_number, open_port, upload_console, options);
+                         ? upload_checked_bytes(path, *image, port_number, open_port, console, options)
+                         : upload_checked_image(path, port_number, open_port, console, options);
   if (port_failed) show_existing_ports(environment);
   return status;
 }

@@ -108,12 +108,6 @@ void UploadReport::finished(const UploadOutcome& outcome) {
   }
 }
 
-DotsGiveWay::DotsGiveWay(Console& inner) : inner_(inner) { set_quiet(inner.quiet()); }
-
-void DotsGiveWay::out(std::string_view bytes) {
-  // The upload's dots and its two pass headers: the progress line shows both.
-  if (bytes == "." || bytes == "\nUpload  " || bytes == "\nPruefen ") return;
-  inner_.out(bytes);
-}
+bool shows_upload_dots(const Console& console) { return !(console.shows_progress() && console.shares_terminal()); }
 
 }  // namespace korvan

@@ -2,11 +2,11 @@
 // What the user sees of an upload on standard error: before it the image
 // size and the expected duration, while it runs one progress line refreshed
 // in place (only on a terminal, a few times a second), and at the end the
-// verdict, with advice when it failed.
+// verdict, with advice when it failed. Also whether the upload's dots on
+// standard output (link/upload_dots.h) come beside that line.
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "common/console.h"
 #include "link/upload.h"
@@ -34,24 +34,10 @@ class UploadReport final : public UploadObserver {
   bool started_ = false;
 };
 
-// The console an upload writes to when its progress line stands where the
-// dots would: on a terminal shared by both streams, the dots and the pass
-// headers of standard output give way; every other text passes.
-class DotsGiveWay final : public Console {
- public:
-  explicit DotsGiveWay(Console& inner);
-  void out(std::string_view bytes) override;
-  void err(std::string_view bytes) override { inner_.err(bytes); }
-  void out_as_received(std::string_view bytes) override { inner_.out_as_received(bytes); }
-  void err_as_received(std::string_view bytes) override { inner_.err_as_received(bytes); }
-  bool shows_progress() const override { return inner_.shows_progress(); }
-  void progress_line(std::string_view text) override { inner_.progress_line(text); }
-  void end_progress_line() override { inner_.end_progress_line(); }
-  bool shares_terminal() const override { return inner_.shares_terminal(); }
-
- private:
-  Console& inner_;
-};
+// Whether the upload's dots are shown: not where the progress line is
+// drawn on a terminal that standard output shares, as the line and the
+// dots would overwrite each other; there the line shows what they would.
+bool shows_upload_dots(const Console& console);
 
 // Minutes and seconds, "m:ss".
 std::string minutes_and_seconds(double seconds);

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "link/scripted_port.h"
+#include "link/upload_dots.h"
+
 namespace korvan {
 namespace {
 
@@ -86,11 +89,49 @@ TEST(UploadReport, WithoutATerminalOnlyTheExpectationAndTheVerdict) {
   EXPECT_EQ(quiet.console.err_text, "");
 }
 
-TEST(UploadReport, DotsGiveWayToTheProgressLine) {
-  CaptureConsole console;
-  DotsGiveWay dotless(console);
-  for (const char* text : {"\nUpload  ", ".", ".", "\nPruefen ", ".", "\nKommunikationsfehler!\n"}) dotless.out(text);
-  EXPECT_EQ(console.out_text, "\nKommunikationsfehler!\n");
+// The dots come unless the progress line is drawn on the terminal they
+// would share with it.
+TEST(UploadReport, DotsGiveWayToAProgressLineOnTheirTerminal) {
+  struct {
+    bool terminal;  // both streams are one terminal
+    bool quiet;     // no progress line
+    bool dots;
+  } cases[] = {{false, false, true}, {false, true, true}, {true, false, false}, {true, true, true}};
+  for (const auto& c : cases) {
+    CaptureConsole console;
+    console.terminal = c.terminal;
+    console.set_quiet(c.quiet);
+    EXPECT_EQ(shows_upload_dots(console), c.dots) << c.terminal << c.quiet;
+  }
+}
+
+// The dots on standard output and the report on standard error watch the
+// upload each on its own: either comes without the other.
+TEST(UploadReport, DotsAndReportAreChosenApart) {
+  const std::string failed = "Upload fehlgeschlagen: der Receiver antwortet nicht. Ist er eingeschaltet, das Kabel "
+                             "gesteckt und der Port der richtige? korvan --list-ports zeigt die Ports.\n";
+  for (const bool with_dots : {true, false}) {
+    for (const bool with_report : {true, false}) {
+      CaptureConsole console;
+      console.terminal = true;
+      UploadDots dots(console);
+      UploadReport report(console, [] { return 100.0; });
+      UploadOptions options;
+      if (with_dots) options.observers.push_back(&dots);
+      if (with_report) options.observers.push_back(&report);
+      options.stop_requested = [] { return false; };
+      ScriptedPort port;  // nothing answers: block 0 never comes back
+      const std::vector<std::uint8_t> image(8192, 0x55);
+      upload_image(image, 1, [&port](int, std::string*) { return port.lend(); }, console, options);
+
+      EXPECT_EQ(console.out_text, std::string(with_dots ? "\nUpload  ." : "") + "\nKommunikationsfehler!\n");
+      EXPECT_EQ(console.err_text,
+                with_report ? "Abbild: 8192 Bytes, Dauer bei 115200 Baud etwa 0:03\n" + failed : std::string());
+      EXPECT_EQ(console.progress_lines, with_report ? std::vector<std::string>{"Schreiben  0 von 8192 Bytes  0 %  "
+                                                                               "0,0 kB/s  noch 0:03"}
+                                                    : std::vector<std::string>{});
+    }
+  }
 }
 
 }  // namespace

@@ -7,9 +7,6 @@
 
 namespace korvan {
 
-// Device address of the image's first byte in receiver memory.
-inline constexpr std::uint32_t DEVICE_BASE = 0x9C000000u;
-
 // Sizes in bytes of the parts of the index: the image header ("Info", the
 // description block's address and length), the three group headers, one
 // event, and the end marker 0xFF 0xFF behind the last network group.

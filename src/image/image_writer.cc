@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_messages.h"
 #include "image/byte_layout.h"
 #include "image/event_order.h"
 #include "image/file_replace.h"
-#include "common/file_messages.h"
+#include "link/receiver_memory.h"
 
 namespace korvan {
 
@@ -81,6 +82,8 @@ ComposedImage compose_image(EpgStores& stores) {
   relocate_descriptions(descriptions, image.description_size, image.index_size);
   std::memset(descriptions + image.description_size, 0, kDescriptionTerminatorSize);
 
+  // The receiver finds the descriptions by their address in its memory,
+  // where they follow the first part.
   put_be32(pool + 4, DEVICE_BASE + static_cast<std::uint32_t>(first_part_size));
   put_be32(pool + 8, static_cast<std::uint32_t>(image.description_size));
   image.first_part = pool;

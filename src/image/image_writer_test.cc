@@ -13,6 +13,7 @@
 #include "image/byte_layout.h"
 #include "image/event_order.h"
 #include "image/records.h"
+#include "link/receiver_memory.h"
 
 namespace korvan {
 namespace {

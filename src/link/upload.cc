@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "common/interrupt.h"
-#include "image/byte_layout.h"
 #include "link/memory_protocol.h"
+#include "link/receiver_memory.h"
 
 namespace korvan {
 namespace {
@@ -15,7 +15,23 @@ std::uint32_t block_address(std::size_t index) {
   return DEVICE_BASE + static_cast<std::uint32_t>(index * BLOCK_SIZE);
 }
 
-class NoObserver final : public UploadObserver {};
+// Passes every call on to the observers of the options, in their order.
+class Observers final : public UploadObserver {
+ public:
+  explicit Observers(const std::vector<UploadObserver*>& observers) : observers_(observers) {}
+  void progress(UploadPhase phase, std::size_t done, std::size_t total) override {
+    for (UploadObserver* observer : observers_) observer->progress(phase, done, total);
+  }
+  void block_begins(UploadPhase phase) override {
+    for (UploadObserver* observer : observers_) observer->block_begins(phase);
+  }
+  void finished(const UploadOutcome& outcome) override {
+    for (UploadObserver* observer : observers_) observer->finished(outcome);
+  }
+
+ private:
+  const std::vector<UploadObserver*>& observers_;
+};
 
 // Both passes and the magic's step of one upload over an open link.
 class BlockUploader {
@@ -47,11 +63,10 @@ class BlockUploader {
   // Writes every block, block 0 without its magic; block 0 is read back at
   // once to test the line. False when that test failed or a stop came.
   bool write_pass() {
-    console_.out("\nUpload  ");
     observer_.progress(UploadPhase::write, 0, image_.size());
     for (std::size_t index = 0;; ++index) {
       if (stopping()) return false;
-      console_.out(".");
+      observer_.block_begins(UploadPhase::write);
       const std::span<const std::uint8_t> data = expected_block(index);
       const std::uint32_t address = block_address(index);
       if (!data.empty() && !write(data, address)) return false;
@@ -67,11 +82,10 @@ class BlockUploader {
   // Reads every block back and rewrites damaged ones; ends at the first
   // block that fails every check.
   bool verify_pass() {
-    console_.out("\nPruefen ");
     observer_.progress(UploadPhase::verify, 0, image_.size());
     for (std::size_t index = 0;; ++index) {
       if (stopping()) return false;
-      console_.out(".");
+      observer_.block_begins(UploadPhase::verify);
       const std::span<const std::uint8_t> data = expected_block(index);
       const std::uint32_t address = block_address(index);
       if (!data.empty() && !verify_block(data, address)) {
@@ -174,7 +188,7 @@ class BlockUploader {
 };
 
 UploadOutcome finish(const UploadOutcome& outcome, const UploadOptions& options) {
-  if (options.observer != nullptr) options.observer->finished(outcome);
+  Observers(options.observers).finished(outcome);
   return outcome;
 }
 
@@ -203,10 +217,9 @@ UploadOutcome upload_over(SerialPort& port, std::span<const std::uint8_t> image,
     deferred.emplace();
     stop_requested = interrupt_requested;
   }
-  NoObserver nobody;
+  Observers observers(options.observers);
   MemoryProtocol link(port);
-  BlockUploader uploader(link, image, console, options.observer ? *options.observer : nobody,
-                         std::move(stop_requested));
+  BlockUploader uploader(link, image, console, observers, std::move(stop_requested));
   const UploadOutcome outcome = uploader.run();
   if (outcome.verdict == UploadVerdict::interrupted) {
     console.out("\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n");

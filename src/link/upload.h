@@ -10,8 +10,10 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/console.h"
+#include "link/receiver_memory.h"
 #include "link/serial_port.h"
 
 namespace korvan {
@@ -46,8 +48,8 @@ enum class UploadPhase {
   magic,   // the magic's write and check
 };
 
-// Watches an upload, for drawing its progress; the dots on standard output
-// come regardless. Every call comes from the uploading thread.
+// Watches an upload, for showing it to the user: its dots, its progress
+// line. Every call comes from the uploading thread.
 class UploadObserver {
  public:
   virtual ~UploadObserver() = default;
@@ -55,19 +57,25 @@ class UploadObserver {
   // bytes of the image that phase has done (the magic phase counts its
   // four bytes).
   virtual void progress(UploadPhase /*phase*/, std::size_t /*done*/, std::size_t /*total*/) {}
+  // Before each block of the write and the verify pass goes out or is
+  // checked, once no stop was asked for there; an empty image has one
+  // empty block. The magic's step has none.
+  virtual void block_begins(UploadPhase /*phase*/) {}
   // Once, with the result, before the port is released.
   virtual void finished(const UploadOutcome& /*outcome*/) {}
 };
 
 struct UploadOptions {
-  UploadObserver* observer = nullptr;  // none: nobody watches
+  // Each call goes to them in this order; none: nobody watches.
+  std::vector<UploadObserver*> observers;
   // Asked before every command; true stops the upload there. Not asked
   // once the magic's step has begun. Default: a signal arrived.
   std::function<bool()> stop_requested;
 };
 
-// Uploads the image bytes given. The port is opened first; texts for the
-// user go to `console`.
+// Uploads the image bytes given. The port is opened first; what went
+// wrong goes to `console`, and everything else the user sees of the upload
+// comes from the observers.
 UploadOutcome upload_image(std::span<const std::uint8_t> image, std::int16_t port_number,
                            const PortOpener& open_port, Console& console, const UploadOptions& options = {});
 

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "common/interrupt.h"
-#include "image/byte_layout.h"
+#include "link/receiver_memory.h"
 #include "link/scripted_port.h"
+#include "link/upload_dots.h"
 #include "receiver/receiver_protocol.h"
 
 namespace korvan {
@@ -73,18 +74,22 @@ std::vector<std::uint8_t> image_of(std::size_t size) {
 
 std::string text(std::span<const std::uint8_t> bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// One upload of `image` over a scripted line into a scripted receiver.
+// One upload of `image` over a scripted line into a scripted receiver,
+// with its dots on the console unless `dots_shown` is off.
 struct UploadRun {
   explicit UploadRun(receiver::FaultPlan faults = {}) : receiver(port, std::move(faults)) {}
 
   UploadOutcome upload(const std::vector<std::uint8_t>& image, UploadOptions options = {}) {
     if (!options.stop_requested) options.stop_requested = [] { return false; };
+    if (dots_shown) options.observers.insert(options.observers.begin(), &dots);
     return upload_image(image, 1, [this](int, std::string*) { return port.lend(); }, console, options);
   }
 
   ScriptedPort port;
   ScriptedReceiver receiver;
   CaptureConsole console;
+  UploadDots dots{console};
+  bool dots_shown = true;
 };
 
 TEST(Upload, WireCarriesTheMagicLast) {
@@ -370,8 +375,10 @@ class RecordingObserver final : public UploadObserver {
     steps.push_back(std::string(names[static_cast<int>(phase)]) + " " + std::to_string(done) + "/" +
                     std::to_string(total));
   }
+  void block_begins(UploadPhase phase) override { blocks.push_back(phase); }
   void finished(const UploadOutcome& outcome) override { verdicts.push_back(outcome.verdict); }
   std::vector<std::string> steps;
+  std::vector<UploadPhase> blocks;
   std::vector<UploadVerdict> verdicts;
 };
 
@@ -379,12 +386,51 @@ TEST(Upload, ObserverSeesEveryBlockAndTheVerdict) {
   UploadRun run;
   RecordingObserver observer;
   UploadOptions options;
-  options.observer = &observer;
+  options.observers = {&observer};
   run.upload(image_of(8192 + 100), options);
   EXPECT_EQ(observer.steps, (std::vector<std::string>{"write 0/8292", "write 8192/8292", "write 8292/8292",
                                                       "verify 0/8292", "verify 8192/8292", "verify 8292/8292",
                                                       "magic 0/4", "magic 4/4"}));
   EXPECT_EQ(observer.verdicts, std::vector<UploadVerdict>{UploadVerdict::verified});
+}
+
+// The dots are an observer of their own: without them standard output
+// carries only what went wrong, and every other observer sees the same
+// upload, a block begun for each dot.
+TEST(Upload, DotsComeFromTheirObserverAlone) {
+  using Phase = UploadPhase;
+  struct {
+    const char* name;
+    receiver::FaultPlan faults;
+    std::string with_dots;
+    std::string without_dots;
+    std::vector<Phase> blocks;
+  } cases[] = {
+      {"sound", {}, "\nUpload  ...\nPruefen ...", "",
+       {Phase::write, Phase::write, Phase::write, Phase::verify, Phase::verify, Phase::verify}},
+      {"silent receiver", plan({fault(receiver::FaultKind::mute_read, std::nullopt, receiver::kAlways)}),
+       "\nUpload  .\nKommunikationsfehler!\n", "\nKommunikationsfehler!\n", {Phase::write}},
+      {"block that never verifies", plan({fault(receiver::FaultKind::damage_write, 0x9C002000u, receiver::kAlways)}),
+       "\nUpload  ...\nPruefen ..\nFehler beim Daten-Upload auf Block 9C002000 !",
+       "\nFehler beim Daten-Upload auf Block 9C002000 !",
+       {Phase::write, Phase::write, Phase::write, Phase::verify, Phase::verify}},
+  };
+  for (auto& c : cases) {
+    std::vector<std::string> steps[2];
+    for (const bool dots_shown : {true, false}) {
+      UploadRun run(c.faults);
+      run.dots_shown = dots_shown;
+      RecordingObserver observer;
+      UploadOptions options;
+      options.observers = {&observer};
+      run.upload(image_of(2 * 8192 + 10), options);
+      EXPECT_EQ(run.console.out_text, dots_shown ? c.with_dots : c.without_dots) << c.name;
+      EXPECT_EQ(run.console.err_text, "") << c.name;
+      EXPECT_EQ(observer.blocks, c.blocks) << c.name;
+      steps[dots_shown] = observer.steps;
+    }
+    EXPECT_EQ(steps[0], steps[1]) << c.name;
+  }
 }
 
 TEST(Upload, PortThatCannotBeOpened) {
@@ -397,7 +443,7 @@ TEST(Upload, PortThatCannotBeOpened) {
   CaptureConsole console;
   RecordingObserver observer;
   UploadOptions options;
-  options.observer = &observer;
+  options.observers = {&observer};
   const UploadOutcome outcome = upload_image(image_of(100), 2, refuse, console, options);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(console.out_text, "\nFehler: Kann COM-Port nicht oeffnen!");

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "image/byte_layout.h"
+#include "link/receiver_memory.h"
 #include "receiver/pseudo_terminal.h"
 #include "receiver/receiver_options.h"
 #include "receiver/receiver_protocol.h"
