@@ -31,6 +31,8 @@ class ByteSource {
   // Whether and why the bytes ended by a fault rather than at their end.
   virtual SourceFault fault() const { return {}; }
   bool failed() const { return static_cast<bool>(fault()); }
+  // Whether restart() can go back to the first byte.
+  virtual bool restartable() const { return false; }
   // Goes back to the first byte, so that the same bytes can be read again;
   // false when the source cannot (a pipe). A wrapper restarts what it wraps.
   virtual bool restart() { return false; }
@@ -44,6 +46,7 @@ class FileSource final : public ByteSource {
   static std::unique_ptr<FileSource> open(const std::string& path);
   std::size_t read(char* out, std::size_t size) override;
   SourceFault fault() const override;
+  bool restartable() const override { return regular_; }
   bool restart() override;
   // The file's size when it is a regular file, else 0.
   std::uint64_t regular_size() const { return regular_size_; }
@@ -60,6 +63,7 @@ class MemorySource final : public ByteSource {
  public:
   explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
   std::size_t read(char* out, std::size_t size) override;
+  bool restartable() const override { return true; }
   bool restart() override {
     used_ = 0;
     return true;

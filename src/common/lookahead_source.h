@@ -27,6 +27,7 @@ class LookaheadSource final : public ByteSource {
 
   std::size_t read(char* out, std::size_t size) override;
   SourceFault fault() const override { return inner_->fault(); }
+  bool restartable() const override { return inner_->restartable(); }
   bool restart() override;
 
  private:

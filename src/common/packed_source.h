@@ -28,6 +28,7 @@ class PackedSource final : public ByteSource {
   // A read error of the packed bytes, or packed data that is broken or
   // ends inside its stream, with the unpacked bytes given before.
   SourceFault fault() const override;
+  bool restartable() const override { return inner_->restartable(); }
   bool restart() override;
 
  private:

@@ -16,6 +16,7 @@ class TextModeSource final : public ByteSource {
   explicit TextModeSource(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
   std::size_t read(char* out, std::size_t size) override;
   SourceFault fault() const override { return inner_->fault(); }
+  bool restartable() const override { return inner_->restartable(); }
   bool restart() override;
 
  private:

@@ -41,14 +41,17 @@ RecognisedGuide recognise_guide(std::unique_ptr<ByteSource> raw, bool plain_file
   if (guide.packing != Packing::none) {
     bytes = std::make_unique<LookaheadSource>(std::make_unique<PackedSource>(guide.packing, std::move(bytes)));
   }
-  if (looks_like_listing(bytes->peek(kListingLookahead))) {
+  const bool listing = looks_like_listing(bytes->peek(kListingLookahead));
+  // A fault in what was looked at refuses the guide before it is read.
+  if ((guide.fault = bytes->fault())) return guide;
+  if (listing) {
     guide.kind = GuideKind::listing;
     guide.bytes = std::move(bytes);
     return guide;
   }
 
   // Telling UTF-8 from Windows-1252 reads the text once before its reading.
-  const bool again = bytes->restart();
+  const bool again = bytes->restartable();
   if (!again) bytes->hold();
   guide.utf8_text = text_is_utf8(*bytes);
   if ((guide.fault = bytes->fault())) return guide;
