@@ -1,6 +1,9 @@
 #include "guide/listing_programme.h"
 
+#include <algorithm>
+
 #include "common/ascii.h"
+#include "guide/duration.h"
 #include "guide/listing_genre.h"
 #include "guide/programme_state.h"
 #include "guide/text_to_windows1252.h"
@@ -8,11 +11,6 @@
 
 namespace korvan {
 namespace {
-
-// Durations above 99:59 are stored as 99:59.
-constexpr std::int64_t kLongestMinutes = 99 * 60 + 59;
-
-std::uint8_t bcd(std::int64_t value) { return static_cast<std::uint8_t>(value + (value / 10) * 6); }
 
 std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
@@ -80,9 +78,9 @@ ListingVerdict map_listing_rest(const XmltvProgramme& in, int channel_row, std::
   if (out->day < today) return ListingVerdict::before_today;
   out->channel_row = channel_row;
   std::int64_t minutes = listing_minutes(out->instant, in.stop, in.length, in.length_units);
-  if (minutes > kLongestMinutes) minutes = kLongestMinutes;
-  out->duration_hours = bcd(minutes / 60);
-  out->duration_minutes = bcd(minutes % 60);
+  const DurationBytes length = duration_bytes(static_cast<int>(std::min<std::int64_t>(minutes, kLongestDuration)));
+  out->duration_hours = length.hours;
+  out->duration_minutes = length.minutes;
   out->genre = in.genre;
   out->av_flags = av_flags_of(in.stereo, in.aspect);
   out->subtitle = chosen_text(in.sub_title, kMaxTitleLength);

@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "channels/channel_table.h"
+#include "image/records.h"
 
 namespace korvan {
-
-inline constexpr std::size_t kMaxTitleLength = 63;
-inline constexpr std::size_t kMaxDescriptionLength = 2040;
 
 // block_flags bits.
 inline constexpr std::int16_t kSeenTitle = 1;

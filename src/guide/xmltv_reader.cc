@@ -7,6 +7,7 @@
 #include "common/ascii.h"
 #include "guide/listing_genre.h"
 #include "guide/text_to_windows1252.h"
+#include "image/records.h"
 
 namespace korvan {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 constexpr int kReadChunk = 64 * 1024;
 // Bytes kept of each image text (title, sub-title, desc, category) and
 // characters kept of other texts: what the image takes of them.
-constexpr std::size_t kTitleChars = 63;
-constexpr std::size_t kDescriptionChars = 2040;
+constexpr std::size_t kTitleChars = kMaxTitleLength;
+constexpr std::size_t kDescriptionChars = kMaxDescriptionLength;
 constexpr std::size_t kNameChars = 255;
 constexpr std::size_t kValueChars = 64;
 

@@ -3,10 +3,16 @@
 // reads: title records (genre, duration, title, subtitle) and description
 // records (length, title offset, text). Both are padded to an even length.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 namespace korvan {
+
+// The most bytes of a title or subtitle, and of a description, that a
+// record holds.
+inline constexpr std::size_t kMaxTitleLength = 63;
+inline constexpr std::size_t kMaxDescriptionLength = 2040;
 
 struct TitleKey {
   std::uint8_t genre = 0;  // 0..15
