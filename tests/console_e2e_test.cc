@@ -189,5 +189,29 @@ TEST(ConsoleProcess, UmlautsReachATerminalInItsEncoding) {
   EXPECT_NE(plain.terminal.find("\nNeues Genre: Tragikom\xF6" "die"), std::string::npos) << plain.terminal;
 }
 
+// File names are shown as they were received, on a UTF-8 terminal too:
+// the banner and every message that names a file show one name alike.
+TEST(ConsoleProcess, FileNamesReachAUtf8TerminalAsTyped) {
+  TempDir dir;
+  const std::string name = "fehlt-\xC3\xBC.txt";  // "fehlt-ü.txt" as a UTF-8 system names it
+  dir.write("packt-\xC3\xBC.txt.gz", "\x1F\x8B kein gzip");
+  dir.write("utf8-\xC3\xBC.txt", "Titel: S\xC3\xBC\xC3\x9F\nEpisode: L\xC3\xA4nge: 1:00\nZDF: 20.10./20:15\n"
+                                "Darsteller: x\nD\n");
+  struct {
+    std::string file;
+    std::string message;
+  } cases[] = {
+      {name, "\n Fehler: Datei '" + name + "' nicht gefunden!\n"},
+      {"packt-\xC3\xBC.txt.gz", "\n Fehler: Datei 'packt-\xC3\xBC.txt.gz': gepackte Daten sind besch\xC3\xA4" "digt"},
+      {"utf8-\xC3\xBC.txt", "Hinweis: 'utf8-\xC3\xBC.txt' ist in UTF-8 gespeichert"},
+  };
+  for (const auto& c : cases) {
+    const std::vector<std::string> argv = {korvan_path(), c.file, "COM0"};
+    const TerminalResult shown = run_on_terminal(argv, in(dir, {{"LC_ALL", "C.UTF-8"}}), true);
+    EXPECT_NE(shown.terminal.find("Dateien: " + c.file), std::string::npos) << shown.terminal;
+    EXPECT_NE(shown.terminal.find(c.message), std::string::npos) << shown.terminal;
+  }
+}
+
 }  // namespace
 }  // namespace korvan::testing
