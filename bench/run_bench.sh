@@ -135,8 +135,9 @@ fi
 [[ $STATUS == 0 ]] || exit $STATUS
 
 # Median wall time and median processor time (user + system) in seconds of
-# a command, its output going to a file. The shell's own `time` measures the
-# command alone, with no extra process.
+# a command, its output going to a file and its standard error to another,
+# so that only `time`'s own line is read. The shell's own `time` measures
+# the command alone, with no extra process.
 median_times() {
   local output=$1
   shift
@@ -144,7 +145,7 @@ median_times() {
   : > "$WORK/times"
   TIMEFORMAT='%3R %3U %3S'
   for (( i = 0; i < RUNS; ++i )); do
-    t=$( { time "$@" > "$output"; } 2>&1 )
+    t=$( { time "$@" > "$output" 2> "$WORK/stderr"; } 2>&1 )
     echo "$t" >> "$WORK/times"
     # One run is enough for a figure that takes long.
     if awk -v t="${t%% *}" 'BEGIN { exit !(t > 20) }'; then break; fi
@@ -351,7 +352,9 @@ if [[ -z "$DEVICE" ]]; then
 fi
 echo "Uploading $UPLOAD_BYTES bytes into korvan-receiver on $DEVICE ..."
 TIMEFORMAT=%3R
-UPLOAD_TIME=$( { time KORVAN_COM1=$DEVICE "$KORVAN" "$WORK/upload.bin" COM1 > "$WORK/upload.console"; } 2>&1 )
+# korvan's standard error (image size, verdict) goes to the console file,
+# so that only `time`'s line is captured.
+UPLOAD_TIME=$( { time KORVAN_COM1=$DEVICE "$KORVAN" "$WORK/upload.bin" COM1 > "$WORK/upload.console" 2>&1; } 2>&1 )
 kill -TERM "$RECEIVER_PID"
 wait "$RECEIVER_PID" || true
 if ! cmp -s "$WORK/upload.bin" "$WORK/received.bin"; then
