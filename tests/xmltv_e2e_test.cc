@@ -1,13 +1,12 @@
 // Whole-process tests of XMLTV listings and of guide text saved as UTF-8:
 // images byte for byte, refusals of broken files with the old image kept.
 #include <gtest/gtest.h>
-#include <lzma.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
 #include "fixtures.h"
+#include "packing.h"
 #include "image_check.h"
 #include "run_process.h"
 
@@ -43,30 +42,6 @@ ProcessOptions in_berlin(const TempDir& dir) {
   options.working_dir = dir.path();
   options.env = {{"KORVAN_TODAY", "2003-10-13"}, {"TZ", "Europe/Berlin"}};
   return options;
-}
-
-std::string gzip_packed(const std::string& bytes) {
-  z_stream z{};
-  EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
-  std::string out(deflateBound(&z, bytes.size()) + 32, '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  z.avail_in = static_cast<uInt>(bytes.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = static_cast<uInt>(out.size());
-  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
-
-std::string xz_packed(const std::string& bytes) {
-  std::string out(lzma_stream_buffer_bound(bytes.size()), '\0');
-  size_t written = 0;
-  EXPECT_EQ(lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, reinterpret_cast<const uint8_t*>(bytes.data()),
-                                    bytes.size(), reinterpret_cast<uint8_t*>(out.data()), &written, out.size()),
-            LZMA_OK);
-  out.resize(written);
-  return out;
 }
 
 // Converts `files` (name, bytes) and returns the image ("" when none).

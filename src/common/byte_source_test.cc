@@ -3,7 +3,6 @@
 #include "common/byte_source.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,6 +12,7 @@
 #include "common/lookahead_source.h"
 #include "common/packed_source.h"
 #include "common/text_mode_source.h"
+#include "tests/packing.h"
 
 namespace korvan {
 namespace {
@@ -40,20 +40,6 @@ class OnceSource final : public ByteSource {
   std::size_t used_ = 0;
 };
 
-std::string gzip(const std::string& bytes) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string packed(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-  stream.avail_out = static_cast<uInt>(packed.size());
-  deflate(&stream, Z_FINISH);
-  packed.resize(stream.total_out);
-  deflateEnd(&stream);
-  return packed;
-}
-
 TEST(LookaheadSource, PeekedAndHeldBytesAreGivenOnceMore) {
   const std::string text = "0123456789abcdefghij";
   LookaheadSource once(std::make_unique<OnceSource>(text));
@@ -69,7 +55,7 @@ TEST(LookaheadSource, PeekedAndHeldBytesAreGivenOnceMore) {
 TEST(PackedSource, UnpacksAndRestartsThroughItsInput) {
   std::string text;
   for (int i = 0; i < 5000; ++i) text += "Zeile " + std::to_string(i) + "\n";
-  const std::string packed = gzip(text) + gzip("zweites Mitglied\n");
+  const std::string packed = testing::gzip_packed(text) + testing::gzip_packed("zweites Mitglied\n");
   auto raw = std::make_unique<LookaheadSource>(std::make_unique<MemorySource>(packed));
   ASSERT_EQ(packing_of(raw->peek(kPackingMagicSize)), Packing::gzip);
   PackedSource source(Packing::gzip, std::move(raw));
@@ -81,7 +67,7 @@ TEST(PackedSource, UnpacksAndRestartsThroughItsInput) {
 
 TEST(PackedSource, BrokenDataIsAFaultWithTheBytesUnpacked) {
   const std::string text(100000, 'a');
-  const std::string packed = gzip(text);
+  const std::string packed = testing::gzip_packed(text);
   struct {
     const char* what;
     std::string bytes;

@@ -4,12 +4,12 @@
 #include "guide/conversion.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <string>
 #include <vector>
 
 #include "tests/fixtures.h"
+#include "tests/packing.h"
 #include "tests/utc_zone.h"
 
 namespace korvan {
@@ -39,20 +39,6 @@ CourseRun convert(const std::vector<std::pair<std::string, std::string>>& guides
   run.out = console.out_text;
   run.err = console.err_text;
   return run;
-}
-
-std::string gzip(const std::string& bytes) {
-  z_stream stream{};
-  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  std::string packed(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
-  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
-  stream.avail_in = static_cast<uInt>(bytes.size());
-  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
-  stream.avail_out = static_cast<uInt>(packed.size());
-  deflate(&stream, Z_FINISH);
-  packed.resize(stream.total_out);
-  deflateEnd(&stream);
-  return packed;
 }
 
 TEST(Conversion, InMemoryTheImageAndTheTextsAreThoseOfAWrittenImage) {
@@ -132,8 +118,8 @@ TEST(Conversion, EndMarkerNetworkRowStoresNoEvent) {
 TEST(Conversion, BrokenPackedGuideIsRefusedWithTheBytesUnpacked) {
   std::string text;
   while (text.size() < 300000) text += kNachtzugGuide;
-  const std::string whole = gzip(text);
-  const std::string listing = gzip(testing::kNachtzugXmltv);
+  const std::string whole = testing::gzip_packed(text);
+  const std::string listing = testing::gzip_packed(testing::kNachtzugXmltv);
   struct {
     std::string name;
     std::string bytes;
