@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/console.h"
-#include "guide/programme_state.h"
+#include "guide/programme_draft.h"
 
 namespace korvan {
 

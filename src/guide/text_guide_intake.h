@@ -17,7 +17,7 @@
 #include "guide/calendar.h"
 #include "guide/line_reader.h"
 #include "guide/programme_commit.h"
-#include "guide/programme_state.h"
+#include "guide/programme_draft.h"
 #include "guide/tvgenial_lines.h"
 #include "guide/unknown_channels.h"
 #include "guide/utf8_clue.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "channels/channel_table.h"
-#include "guide/programme_state.h"
+#include "guide/programme_draft.h"
 #include "guide/tvgenial_genre.h"
 
 namespace korvan {
