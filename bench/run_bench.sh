@@ -167,7 +167,7 @@ paired_with_wc() {
   : > "$WORK/pairs"
   for (( i = 0; i < PAIRED_RUNS; ++i )); do
     t0=$EPOCHREALTIME
-    "$KORVAN" "$file" COM0 > "$WORK/paired.console"
+    "$KORVAN" "$file" COM0 > "$WORK/paired.console" 2> "$WORK/paired.errors"
     t1=$EPOCHREALTIME
     wc -l "$file" > /dev/null
     t2=$EPOCHREALTIME
