@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/code_page.h"
 #include "common/input_file.h"
 #include "driver/driver.h"
 #include "inspect/image_validator.h"
-#include "inspect/windows1252.h"
 
 namespace korvan {
 namespace {
@@ -38,7 +38,7 @@ std::string finding_line(const char* kind, const inspect::Finding& finding) {
   std::snprintf(where, sizeof where, "%s bei Byte %llu (0x%llX): ", kind,
                 static_cast<unsigned long long>(finding.offset), static_cast<unsigned long long>(finding.offset));
   // The checker speaks UTF-8; this program's texts are Windows-1252.
-  return where + inspect::utf8_to_windows1252(finding.text) + "\n";
+  return where + utf8_to_windows1252_or_question_mark(finding.text) + "\n";
 }
 
 }  // namespace

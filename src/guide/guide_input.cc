@@ -162,7 +162,7 @@ bool load_channel_file(const std::string& path, ChannelTable& table, Console& co
   if (detector.is_utf8()) {
     std::string_view utf8 = text;
     if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
-    text = utf8_to_windows1252(utf8);
+    text = transliterate_to_windows1252(utf8);
     console.note("Hinweis: '" + path + "' ist in UTF-8 gespeichert und wird nach Windows-1252 umgesetzt.\n");
   }
   table.load_sender_text(text);

@@ -1,62 +1,35 @@
 #pragma once
-// Unicode text to the receiver's Windows-1252, one character to one byte: a
-// character that Windows-1252 has becomes its byte; any other becomes the
-// first character of its full canonical decomposition when that one is in
-// Windows-1252 (c with caron -> c), else '?'. Used for the texts of XMLTV
-// listings and for guide files saved as UTF-8.
+// Guide text in Unicode to the receiver's Windows-1252 by the rule of the
+// listings, one character to one byte: a character that Windows-1252 has
+// becomes its byte; any other becomes the first character of its full
+// canonical decomposition when that one is in Windows-1252 (c with caron ->
+// c), else '?'. Used for the texts of XMLTV listings and for guide files
+// saved as UTF-8. The plain code page, without stand-ins, is
+// common/code_page.h.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "common/code_page.h"
+
 namespace korvan {
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// The characters of the bytes 0x80..0x9F of Windows-1252; 0 where the code
-// page has none (0x81, 0x8D, 0x8F, 0x90, 0x9D). The bytes 0xA0..0xFF are
-// the characters U+00A0..U+00FF.
-extern const char16_t kWindows1252High[32];
+// The byte of one character by the rule above.
+char transliterated_byte(char32_t code);
 
-// The byte for one code point by the rule above.
-char windows1252_for(char32_t code);
-
-// Reads UTF-8 one byte at a time. Accepts exactly the valid sequences:
-// no overlong forms, no surrogates, nothing above U+10FFFF.
-class Utf8Decoder {
+// The rule above piece by piece; a character split between two pieces is
+// joined. A byte that begins no valid character becomes '?'.
+class Windows1252Transliterator : public Utf8ToSingleBytes {
  public:
-  enum class Step {
-    more,      // the character goes on
-    done,      // a character is complete: code()
-    bad,       // this byte begins no character
-    bad_retry  // the bytes before this one form no character; feed it again
-  };
-  Step feed(unsigned char byte);
-  char32_t code() const { return code_; }
-  bool in_character() const { return missing_ != 0; }
-
- private:
-  char32_t code_ = 0;
-  int missing_ = 0;
-  unsigned char low_ = 0x80;
-  unsigned char high_ = 0xBF;
+  Windows1252Transliterator() : Utf8ToSingleBytes(transliterated_byte) {}
 };
 
-// Converts UTF-8 text piece by piece; a character split between two pieces
-// is joined. A byte that begins no valid character becomes '?'.
-class Utf8ToWindows1252 {
- public:
-  void convert(std::string_view utf8, std::string& out);
-  // Ends the text: an unfinished character becomes '?'.
-  void finish(std::string& out);
-
- private:
-  Utf8Decoder decoder_;
-};
-
-// Whole UTF-8 text converted.
-std::string utf8_to_windows1252(std::string_view utf8);
+// Whole UTF-8 text by the rule above.
+std::string transliterate_to_windows1252(std::string_view utf8);
 
 // The text of an XMLTV element for the image: white-space runs (blank, TAB,
 // CR, LF) become one blank, leading and trailing blanks go, the characters

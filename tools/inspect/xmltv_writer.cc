@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "common/ascii.h"
+#include "common/code_page.h"
 #include "inspect/day_date.h"
 #include "inspect/epg_words.h"
-#include "inspect/windows1252.h"
 
 namespace korvan::inspect {
 namespace {
