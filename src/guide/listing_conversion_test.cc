@@ -33,12 +33,7 @@ class TextSource final : public ByteSource {
 // UTC all year round: the tests below are about order and capacity.
 class UtcZone final : public LocalZone {
  public:
-  bool to_local(std::int64_t utc, LocalDateTime* local) const override {
-    const CivilDate date = civil_from_days(utc / 86400);
-    *local = LocalDateTime{static_cast<int>(date.year), date.month, date.day, static_cast<int>(utc % 86400 / 3600),
-                           static_cast<int>(utc % 3600 / 60)};
-    return true;
-  }
+  int offset_at(std::int64_t) const override { return 0; }
 };
 
 // A listing ordered by channel, as grabbers write them: `channels` channels,

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "common/code_page.h"
-#include "inspect/day_date.h"
+#include "common/dates.h"
 #include "inspect/epg_words.h"
 
 namespace korvan::inspect {

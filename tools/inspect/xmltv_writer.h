@@ -8,8 +8,8 @@
 #include <string>
 
 #include "channels/channel_table.h"
+#include "common/local_time.h"
 #include "inspect/image_contents.h"
-#include "inspect/local_zone.h"
 
 namespace korvan::inspect {
 
