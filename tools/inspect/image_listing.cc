@@ -13,6 +13,15 @@
 namespace korvan::inspect {
 namespace {
 
+using check::DayGroup;
+using check::DescriptionRecord;
+using check::ImageContents;
+using check::IndexEvent;
+using check::NetworkGroup;
+using check::Note;
+using check::ServiceGroup;
+using check::TitleRecord;
+
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 
 // Image text as UTF-8, with control characters other than TAB replaced so

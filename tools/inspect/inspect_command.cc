@@ -4,15 +4,19 @@
 #include <optional>
 
 #include "channels/channel_table.h"
+#include "check/image_validator.h"
 #include "common/input_file.h"
 #include "common/local_time.h"
 #include "inspect/image_file.h"
 #include "inspect/image_listing.h"
-#include "inspect/image_validator.h"
 #include "inspect/xmltv_writer.h"
 
 namespace korvan::inspect {
 namespace {
+
+using check::check_image;
+using check::Finding;
+using check::ImageCheck;
 
 // Far above any image a conversion can build (a first part below 512 KiB
 // and descriptions below 2 MiB), yet small enough to hold in memory.

@@ -14,6 +14,14 @@
 namespace korvan::inspect {
 namespace {
 
+using check::DayGroup;
+using check::DescriptionRecord;
+using check::ImageContents;
+using check::IndexEvent;
+using check::NetworkGroup;
+using check::ServiceGroup;
+using check::TitleRecord;
+
 constexpr std::int64_t kSecondsPerDay = 86400;
 
 // Every image byte as XML character data in UTF-8. Control characters other

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "inspect/image_validator.h"
-#include "test_image_builder.h"
+#include "check/image_validator.h"
+#include "check/test_image_builder.h"
 #include "tests/fixtures.h"
 #include "tests/test_zones.h"
 
 namespace korvan::inspect {
 namespace {
 
+using check::check_image;
+using check::ImageCheck;
+using check::ImageContents;
+namespace test_images = check::test_images;
 using test_images::build_test_image;
 using test_images::TestImage;
 
