@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/code_page.h"
 #include "guide_text.h"
-#include "inspect/windows1252.h"
 #include "random_source.h"
 
 namespace korvan::bench {
@@ -20,7 +20,7 @@ struct ListingChannel {
 // XML character data in UTF-8 from the generator's Windows-1252 texts.
 std::string xml_text(std::string_view windows1252) {
   std::string out;
-  for (char c : inspect::windows1252_to_utf8(windows1252)) {
+  for (char c : windows1252_to_utf8(windows1252)) {
     if (c == '&') {
       out += "&amp;";
     } else if (c == '<') {

@@ -1,10 +1,11 @@
 #include "guide_run.h"
 
 #include "channels/channel_table.h"
+#include "check/image_validator.h"
 #include "common/clock.h"
 #include "common/console.h"
 #include "fuzz_check.h"
-#include "inspect/image_validator.h"
+#include "check/image_validator.h"
 
 namespace korvan::fuzz {
 
@@ -45,7 +46,7 @@ GuideRun run_guides(const GuideInput& input, Algorithms algorithms, std::string_
 
 void require_valid_image(const std::vector<std::uint8_t>& image) {
   if (image.empty()) return;
-  const inspect::ImageCheck check = inspect::check_image(image);
+  const check::ImageCheck check = check::check_image(image);
   if (check.fault) {
     std::fprintf(stderr, "fault at offset %llu: %s\n", static_cast<unsigned long long>(check.fault->offset),
                  check.fault->text.c_str());

@@ -1,10 +1,10 @@
 #include "large_image.h"
 
-#include "inspect/test_image_builder.h"
+#include "check/test_image_builder.h"
 
 namespace korvan::testing {
 
-using namespace inspect::test_images;
+using namespace check::test_images;
 
 std::string large_image(std::size_t min_bytes) {
   // Every event adds a little more than 230 bytes; an image needs room

@@ -3,7 +3,7 @@
 #include "common/byte_source.h"
 #include "common/file_messages.h"
 #include "common/text_mode_source.h"
-#include "guide/text_to_windows1252.h"
+#include "common/transliteration.h"
 
 namespace korvan {
 
@@ -18,7 +18,7 @@ bool load_sender_file(const std::string& path, ChannelTable& table, Console& con
   if (detector.is_utf8()) {
     std::string_view utf8 = text;
     if (utf8.starts_with(kUtf8ByteOrderMark)) utf8.remove_prefix(kUtf8ByteOrderMark.size());
-    text = utf8_to_windows1252(utf8);
+    text = transliterate_to_windows1252(utf8);
     note_utf8_file(console, path);
   }
   table.load_sender_text(text);

@@ -3,15 +3,10 @@
 // convert at any fixed date, and the zone that turns listing times into
 // local times.
 
+#include "common/dates.h"
 #include "common/local_time.h"
 
 namespace korvan {
-
-struct CalendarDate {
-  int year = 0;
-  int month = 0;  // 1..12
-  int day = 0;    // 1..31
-};
 
 class Clock {
  public:

@@ -12,9 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/code_page.h"
 #include "common/console.h"
 #include "common/interrupt.h"
-#include "inspect/windows1252.h"
 
 namespace korvan {
 namespace {
@@ -117,7 +117,7 @@ void StdConsole::write_platform(Stream stream, std::string_view bytes, bool as_r
   const bool terminal = stream == Stream::out ? out_terminal_ : err_terminal_;
   std::FILE* file = stream == Stream::out ? stdout : stderr;
   if (terminal && !as_received && encoding_ == TextEncoding::windows1252 && terminal_takes_utf8_) {
-    write_all(file, inspect::windows1252_to_utf8(bytes));
+    write_all(file, windows1252_to_utf8(bytes));
   } else {
     write_all(file, bytes);
   }

@@ -1,8 +1,10 @@
 #pragma once
-// Local date and time of an instant in the machine's time zone. Listings
-// give instants (a time with its offset from UTC); the image wants the
-// receiver owner's local day and clock time, so every instant goes through
-// here. Behind a seam so that tests convert in a zone of their choosing.
+// The machine's time zone, behind a seam so that tests work in a zone of
+// their choosing. Listings give instants (a time with its offset from UTC);
+// the image wants the receiver owner's local day and clock time, so every
+// instant of a conversion becomes a local date and time here. The way back,
+// from an image's local times to instants with their offset from UTC, goes
+// through the offset in force.
 
 #include <cstdint>
 
@@ -14,20 +16,31 @@ struct LocalDateTime {
   int day = 0;    // 1..31
   int hour = 0;   // 0..23
   int minute = 0;
+  friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
 };
 
+// Instants are seconds since 1970-01-01 00:00 UTC.
 class LocalZone {
  public:
   virtual ~LocalZone() = default;
-  // The local date and time of `utc_seconds` (seconds since 1970-01-01
-  // 00:00 UTC); false when the zone cannot say (an instant outside what
-  // the system converts).
-  virtual bool to_local(std::int64_t utc_seconds, LocalDateTime* local) const = 0;
+  // Minutes east of UTC in force at `utc_seconds`; 0 when the zone cannot
+  // say.
+  virtual int offset_at(std::int64_t utc_seconds) const = 0;
+  // The local date and time of `utc_seconds`; false when the zone cannot
+  // say (an instant outside what the system converts). Unless a zone knows
+  // better: the instant moved by its offset.
+  virtual bool to_local(std::int64_t utc_seconds, LocalDateTime* local) const;
 };
 
 // The machine's zone: on POSIX systems the C library's, which follows TZ;
 // on Windows the zone set in the system, read through the Win32 time-zone
 // functions with the clock-change rules of each year.
 const LocalZone& system_zone();
+
+// The offset, in minutes east of UTC, under which the wall-clock time
+// `wall_seconds` (seconds since 1970-01-01 00:00 on the local clock) is
+// read: in an hour that the clock runs twice, its first run; in an hour that
+// the clock skips, the offset in force before the change.
+int offset_of_wall_time(const LocalZone& zone, std::int64_t wall_seconds);
 
 }  // namespace korvan

@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "check/image_validator.h"
+#include "common/code_page.h"
 #include "common/file_messages.h"
 #include "common/input_file.h"
 #include "driver/driver.h"
-#include "inspect/image_validator.h"
-#include "inspect/windows1252.h"
 
 namespace korvan {
 namespace {
@@ -34,12 +34,12 @@ ReadResult read_image(const std::string& path, std::vector<std::uint8_t>& bytes,
   return ReadResult::read;
 }
 
-std::string finding_line(const char* kind, const inspect::Finding& finding) {
+std::string finding_line(const char* kind, const check::Finding& finding) {
   char where[64];
   std::snprintf(where, sizeof where, "%s bei Byte %llu (0x%llX): ", kind,
                 static_cast<unsigned long long>(finding.offset), static_cast<unsigned long long>(finding.offset));
   // The checker speaks UTF-8; this program's texts are Windows-1252.
-  return where + inspect::utf8_to_windows1252(finding.text) + "\n";
+  return where + utf8_to_windows1252_or_question_mark(finding.text) + "\n";
 }
 
 }  // namespace
@@ -53,12 +53,12 @@ int upload_checked_image(const std::string& path, std::int16_t port_number, cons
 
 int upload_checked_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes, std::int16_t port_number,
                          const PortOpener& open_port, Console& console, const UploadOptions& options) {
-  inspect::ImageCheck check;
+  check::ImageCheck check;
   if (bytes.size() > kLongestImage) {
-    check.fault = inspect::Finding{kLongestImage, "Datei länger als 8 MiB, erwartet ein Abbild, wie es eine "
-                                                  "Konvertierung erzeugt"};
+    check.fault = check::Finding{kLongestImage, "Datei länger als 8 MiB, erwartet ein Abbild, wie es eine "
+                                                "Konvertierung erzeugt"};
   } else {
-    check = inspect::check_image(bytes);
+    check = check::check_image(bytes);
   }
   if (!check.valid()) {
     console.out_with_name("\n Fehler: Datei '", path, "' ist kein gueltiges EPG-Abbild!\n");

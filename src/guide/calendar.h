@@ -1,15 +1,13 @@
 #pragma once
-// Day numbers of the image: the Modified Julian Date modulo 65536, from a
-// day and month of the clock's current year (month 13 is January of the
-// next year).
+// Day numbers of the image (common/dates.h) from a day and month of the
+// clock's current year (month 13 is January of the next year), as the
+// Movieguide and TVgenial guides give their dates.
 
 #include <cstdint>
 
 #include "common/clock.h"
 
 namespace korvan {
-
-inline constexpr std::int32_t DAY_NUMBER_BASE = 51909;  // 31 December 2000
 
 struct Today {
   std::uint16_t day = 0;

@@ -8,7 +8,7 @@
 #include "guide/conversion_report.h"
 #include "guide/guide_recognition.h"
 #include "guide/line_reader.h"
-#include "guide/xmltv_time.h"
+#include "common/dates.h"
 
 namespace korvan {
 namespace {

@@ -3,14 +3,9 @@
 #include <cstdio>
 
 #include "guide/programme_commit.h"
-#include "guide/xmltv_time.h"
+#include "common/dates.h"
 
 namespace korvan {
-namespace {
-
-CivilDate civil_from_mjd(std::int64_t mjd) { return civil_from_days(mjd - modified_julian_date(1970, 1, 1)); }
-
-}  // namespace
 
 void report_end_marker_rows(const ChannelTable& table, Console& console) {
   for (int row = kFirstChannelRow; row < table.size(); ++row) {
@@ -30,14 +25,14 @@ void report_refused_listing(const std::string& name, const XmltvError& error, Co
 void report_full_listings(const ListingCommitEnd& end, Console& console) {
   char text[160];
   if (end.whole_days) {
-    const CivilDate held = civil_from_mjd(end.last_whole_day);
+    const CalendarDate held = civil_from_mjd(end.last_whole_day);
     std::snprintf(text, sizeof text,
-                  "\nDas Abbild ist voll: es enth\xE4lt die Sendungen bis einschlie\xDFlich %02d.%02d.%04lld.\n",
-                  held.day, held.month, static_cast<long long>(held.year));
+                  "\nDas Abbild ist voll: es enth\xE4lt die Sendungen bis einschlie\xDFlich %02d.%02d.%04d.\n",
+                  held.day, held.month, held.year);
   } else {
-    const CivilDate part = civil_from_mjd(end.part_day);
-    std::snprintf(text, sizeof text, "\nDas Abbild ist voll: es enth\xE4lt vom %02d.%02d.%04lld nur einen Teil.\n",
-                  part.day, part.month, static_cast<long long>(part.year));
+    const CalendarDate part = civil_from_mjd(end.part_day);
+    std::snprintf(text, sizeof text, "\nDas Abbild ist voll: es enth\xE4lt vom %02d.%02d.%04d nur einen Teil.\n",
+                  part.day, part.month, part.year);
   }
   console.note(text);
 }

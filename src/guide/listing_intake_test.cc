@@ -98,7 +98,7 @@ TEST(ListingIntake, AFullImageHoldsWholeDaysOfEveryChannel) {
   }
   ASSERT_GT(held_days.size(), 1u);
   ASSERT_LT(held_days.size(), static_cast<std::size_t>(days));  // the image is full before the last day
-  const CivilDate last = civil_from_days(*held_days.rbegin() - 40587);
+  const CivilDate last = civil_from_mjd(*held_days.rbegin());
   char expected[80];
   std::snprintf(expected, sizeof expected, "bis einschlie\xDFlich %02d.%02d.%04d", last.day, last.month,
                 static_cast<int>(last.year));

@@ -11,19 +11,14 @@ namespace {
 // of October, 01:00 UTC), independent of the machine's zone.
 class BerlinZone final : public LocalZone {
  public:
-  bool to_local(std::int64_t utc, LocalDateTime* local) const override {
+  int offset_at(std::int64_t utc) const override {
     const CivilDate date = civil_from_days(utc / 86400);
     auto change = [&](int month) {
       std::int64_t last = days_from_civil(date.year, month, 31);
       last -= (last + 4) % 7;  // back to Sunday; 1970-01-01 was a Thursday
       return last * 86400 + 3600;
     };
-    const std::int64_t shifted = utc + (utc >= change(3) && utc < change(10) ? 7200 : 3600);
-    const std::int64_t days = shifted / 86400;
-    const CivilDate here = civil_from_days(days);
-    *local = LocalDateTime{static_cast<int>(here.year), here.month, here.day,
-                           static_cast<int>(shifted % 86400 / 3600), static_cast<int>(shifted % 3600 / 60)};
-    return true;
+    return utc >= change(3) && utc < change(10) ? 120 : 60;
   }
 };
 

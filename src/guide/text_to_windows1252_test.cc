@@ -24,11 +24,11 @@ TEST(TextToWindows1252, CharacterRule) {
       {"a\xFF" "b\xC3", "a?b?"},                       // bytes that begin no character
       {"\xE0\x80\xAF", "???"},                         // an overlong form
   };
-  for (const auto& c : cases) EXPECT_EQ(utf8_to_windows1252(c.utf8), c.windows1252) << c.utf8;
+  for (const auto& c : cases) EXPECT_EQ(transliterate_to_windows1252(c.utf8), c.windows1252) << c.utf8;
 }
 
 TEST(TextToWindows1252, CharactersSplitBetweenPieces) {
-  Utf8ToWindows1252 converter;
+  Windows1252Transliterator converter;
   std::string out;
   converter.convert("K\xC3", out);
   converter.convert("\xA4se \xE2\x82", out);

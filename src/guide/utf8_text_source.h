@@ -23,7 +23,7 @@ class Utf8TextSource final : public ByteSource {
   std::size_t pending_used_ = 0;
   bool started_ = false;
   bool ended_ = false;
-  Utf8ToWindows1252 converter_;
+  Windows1252Transliterator converter_;
 };
 
 }  // namespace korvan

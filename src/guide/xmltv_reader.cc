@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/ascii.h"
+#include "common/code_page.h"
 #include "guide/listing_genre.h"
 #include "guide/text_to_windows1252.h"
 #include "image/records.h"

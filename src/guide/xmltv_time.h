@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+// The listing code reaches the calendar through here.
+#include "common/dates.h"
+
 namespace korvan {
 
 struct XmltvTime {
@@ -17,21 +20,5 @@ struct XmltvTime {
 // False when the text is no such time (an impossible date or clock time,
 // or any other zone text).
 bool parse_xmltv_time(std::string_view text, XmltvTime* time);
-
-// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar.
-std::int64_t days_from_civil(std::int64_t year, int month, int day);
-
-struct CivilDate {
-  std::int64_t year = 0;
-  int month = 0;
-  int day = 0;
-};
-// The day `days` after 1970-01-01.
-CivilDate civil_from_days(std::int64_t days);
-
-// The Modified Julian Date of a day: days since 17 November 1858.
-inline std::int64_t modified_julian_date(std::int64_t year, int month, int day) {
-  return days_from_civil(year, month, day) + 40587;
-}
 
 }  // namespace korvan

@@ -48,22 +48,5 @@ TEST(XmltvTime, UnreadableTimes) {
   }
 }
 
-TEST(XmltvTime, DaysAndModifiedJulianDates) {
-  EXPECT_EQ(days_from_civil(1970, 1, 1), 0);
-  EXPECT_EQ(modified_julian_date(1858, 11, 17), 0);
-  EXPECT_EQ(modified_julian_date(2000, 12, 31), 51909);
-  EXPECT_EQ(modified_julian_date(1999, 12, 31), 51543);  // before 2001 too
-  EXPECT_EQ(modified_julian_date(2003, 10, 15), 52927);
-  EXPECT_EQ(modified_julian_date(2004, 2, 29), 53064);
-  for (std::int64_t days : {-719468LL, -1LL, 0LL, 11016LL, 12345LL, 24837LL, 100000LL}) {
-    CivilDate date = civil_from_days(days);
-    EXPECT_EQ(days_from_civil(date.year, date.month, date.day), days) << days;
-  }
-  CivilDate leap = civil_from_days(days_from_civil(2000, 2, 29));
-  EXPECT_EQ(leap.year, 2000);
-  EXPECT_EQ(leap.month, 2);
-  EXPECT_EQ(leap.day, 29);
-}
-
 }  // namespace
 }  // namespace korvan

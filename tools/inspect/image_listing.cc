@@ -6,12 +6,21 @@
 #include <string>
 #include <string_view>
 
-#include "inspect/day_date.h"
+#include "common/code_page.h"
+#include "common/dates.h"
 #include "inspect/epg_words.h"
-#include "inspect/windows1252.h"
 
 namespace korvan::inspect {
 namespace {
+
+using check::DayGroup;
+using check::DescriptionRecord;
+using check::ImageContents;
+using check::IndexEvent;
+using check::NetworkGroup;
+using check::Note;
+using check::ServiceGroup;
+using check::TitleRecord;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
 

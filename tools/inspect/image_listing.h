@@ -7,12 +7,12 @@
 
 #include "channels/channel_table.h"
 #include "common/console.h"
-#include "inspect/image_contents.h"
+#include "check/image_contents.h"
 
 namespace korvan::inspect {
 
 // `channels` names the services whose three identifiers match a channel row.
-void print_listing(const ImageContents& contents, const ChannelTable& channels, Console& console);
+void print_listing(const check::ImageContents& contents, const ChannelTable& channels, Console& console);
 
 // One line of up to 16 bytes around `offset`, the byte there in brackets,
 // to show where a fault lies.

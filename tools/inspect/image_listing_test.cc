@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "inspect/image_validator.h"
-#include "test_image_builder.h"
+#include "check/image_validator.h"
+#include "check/test_image_builder.h"
 
 namespace korvan::inspect {
 namespace {
 
+using check::check_image;
+using check::ImageCheck;
+namespace test_images = check::test_images;
 using test_images::build_test_image;
 using test_images::TestImage;
 
@@ -97,6 +100,18 @@ TEST(InspectImageListing, ByteContextMarksTheOffset) {
             "  Bytes ab 0x00000020: FF FF [84] 01 45 4E 61 63 68 74 7A 75 67 00 54 65\n"
             "  Bytes ab 0x00000050: 00 00 00 00 [Dateiende]\n"
             "  Bytes ab 0x00000000: [Dateiende]\n");
+}
+
+// Whatever of the randomly damaged images of the checker's tests passes the
+// check must list without fault.
+TEST(InspectImageListing, ListsWhateverPassesTheCheck) {
+  const ChannelTable channels;
+  for (const std::vector<std::uint8_t>& bytes : test_images::damaged_images(20031015, 6000)) {
+    const ImageCheck check = check_image(bytes);
+    if (!check.valid()) continue;
+    CaptureConsole console;
+    print_listing(check.contents, channels, console);
+  }
 }
 
 }  // namespace

@@ -4,15 +4,19 @@
 #include <optional>
 
 #include "channels/channel_table.h"
+#include "check/image_validator.h"
 #include "common/input_file.h"
+#include "common/local_time.h"
 #include "inspect/image_file.h"
 #include "inspect/image_listing.h"
-#include "inspect/image_validator.h"
-#include "inspect/local_zone.h"
 #include "inspect/xmltv_writer.h"
 
 namespace korvan::inspect {
 namespace {
+
+using check::check_image;
+using check::Finding;
+using check::ImageCheck;
 
 // Far above any image a conversion can build (a first part below 512 KiB
 // and descriptions below 2 MiB), yet small enough to hold in memory.
@@ -160,7 +164,7 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
   }
 
   if (options->xmltv_file) {
-    const XmltvListing listing = write_xmltv(check.contents, channels, SystemZone());
+    const XmltvListing listing = write_xmltv(check.contents, channels, system_zone());
     if (xmltv_to_stdout) {
       console.out(listing.text);
     } else if (!write_file(*options->xmltv_file, listing.text)) {

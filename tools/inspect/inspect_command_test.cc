@@ -6,10 +6,12 @@
 #include <fstream>
 #include <random>
 
-#include "test_image_builder.h"
+#include "check/test_image_builder.h"
 
 namespace korvan::inspect {
 namespace {
+
+namespace test_images = check::test_images;
 
 class InspectCommand : public ::testing::Test {
  protected:

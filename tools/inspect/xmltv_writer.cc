@@ -7,12 +7,20 @@
 #include <string_view>
 
 #include "common/ascii.h"
-#include "inspect/day_date.h"
+#include "common/code_page.h"
+#include "common/dates.h"
 #include "inspect/epg_words.h"
-#include "inspect/windows1252.h"
 
 namespace korvan::inspect {
 namespace {
+
+using check::DayGroup;
+using check::DescriptionRecord;
+using check::ImageContents;
+using check::IndexEvent;
+using check::NetworkGroup;
+using check::ServiceGroup;
+using check::TitleRecord;
 
 constexpr std::int64_t kSecondsPerDay = 86400;
 
@@ -232,7 +240,7 @@ XmltvListing write_xmltv(const ImageContents& contents, const ChannelTable& chan
       const std::string start_tag_end = "\" channel=\"" + naming.id + "\">\n";
       std::size_t written = 0;
       for (const DayGroup& day : service.days) {
-        const std::int64_t midnight = days_from_civil(date_of_day_number(day.day_number)) * kSecondsPerDay;
+        const std::int64_t midnight = (mjd_of_day_number(day.day_number) - kMjdOfUnixEpoch) * kSecondsPerDay;
         for (const IndexEvent& event : day.events) {
           auto programme = programmes.find(event.title_offset);
           if (programme == programmes.end()) continue;  // a sound image has none such
@@ -244,7 +252,7 @@ XmltvListing write_xmltv(const ImageContents& contents, const ChannelTable& chan
           const int offset = offset_of_wall_time(zone, wall);
           programme_part += "  <programme start=\"" + xmltv_time(wall, offset);
           if (programme->second.duration_minutes > 0) {
-            const Instant stop = wall - std::int64_t{offset} * 60 + programme->second.duration_minutes * 60;
+            const std::int64_t stop = wall - std::int64_t{offset} * 60 + programme->second.duration_minutes * 60;
             const int stop_offset = zone.offset_at(stop);
             programme_part += "\" stop=\"" + xmltv_time(stop + std::int64_t{stop_offset} * 60, stop_offset);
           }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "channels/channel_table.h"
-#include "inspect/image_contents.h"
-#include "inspect/local_zone.h"
+#include "check/image_contents.h"
+#include "common/local_time.h"
 
 namespace korvan::inspect {
 
@@ -25,7 +25,7 @@ struct XmltvListing {
 // A service takes the first XMLTV id of its first row that has one (when a
 // listing reader maps that id back to this service), else
 // "<sid>.<tsid>.<onid>.dvb". Display names are its rows' names.
-XmltvListing write_xmltv(const ImageContents& contents, const ChannelTable& channels, const LocalZone& zone);
+XmltvListing write_xmltv(const check::ImageContents& contents, const ChannelTable& channels, const LocalZone& zone);
 
 // Whether `id` has the form XMLTV expects of a channel id: words of ASCII
 // letters, digits and '-', joined by dots, at least two of them.

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "inspect/image_validator.h"
-#include "test_image_builder.h"
+#include "check/image_validator.h"
+#include "check/test_image_builder.h"
 #include "tests/fixtures.h"
-#include "test_zones.h"
+#include "tests/test_zones.h"
 
 namespace korvan::inspect {
 namespace {
 
+using check::check_image;
+using check::ImageCheck;
+using check::ImageContents;
+namespace test_images = check::test_images;
 using test_images::build_test_image;
 using test_images::TestImage;
 
@@ -22,7 +26,7 @@ XmltvListing xmltv_of(const std::vector<std::uint8_t>& bytes, const std::string&
   EXPECT_TRUE(check.valid());
   ChannelTable channels;
   if (!sender_text.empty()) channels.load_sender_text(sender_text);
-  return write_xmltv(check.contents, channels, test_zones::BerlinZone2003());
+  return write_xmltv(check.contents, channels, testing::BerlinZone2003());
 }
 
 // One service of one network, one day, one event per title.
@@ -153,7 +157,7 @@ TEST(InspectXmltvWriter, TextsGenresAndProgrammesWithoutTitle) {
   ASSERT_TRUE(check.valid());
   ImageContents contents = check.contents;
   contents.titles[2].genre = 20;  // a code no converter writes: no category
-  const XmltvListing listing = write_xmltv(contents, ChannelTable(), test_zones::BerlinZone2003());
+  const XmltvListing listing = write_xmltv(contents, ChannelTable(), testing::BerlinZone2003());
   EXPECT_NE(listing.text.find("    <title lang=\"de\">Komödie „A &amp; B &lt;C&gt;“ €</title>\n"
                               "    <desc lang=\"de\">Zeile?Ende?</desc>\n"
                               "    <category lang=\"de\">Komödie</category>\n"

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "inspect/image_contents.h"
+#include "check/image_contents.h"
 
-namespace korvan::inspect {
+namespace korvan::check {
 
 struct Finding {
   std::uint64_t offset = 0;
@@ -41,4 +41,4 @@ struct ImageCheck {
 
 ImageCheck check_image(std::span<const std::uint8_t> bytes);
 
-}  // namespace korvan::inspect
+}  // namespace korvan::check

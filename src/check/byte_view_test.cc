@@ -1,4 +1,4 @@
-#include "inspect/byte_view.h"
+#include "check/byte_view.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <limits>
 #include <vector>
 
-namespace korvan::inspect {
+namespace korvan::check {
 namespace {
 
-TEST(InspectByteView, ReadsBigEndianFieldsThatFit) {
+TEST(ByteView, ReadsBigEndianFieldsThatFit) {
   const std::vector<std::uint8_t> bytes = {0x9C, 0x00, 0x00, 0x40, 0x22};
   ByteView view(bytes);
   EXPECT_EQ(view.u8(4), 0x22);
@@ -19,7 +19,7 @@ TEST(InspectByteView, ReadsBigEndianFieldsThatFit) {
   EXPECT_EQ(view.be32(1), 0x00004022u);
 }
 
-TEST(InspectByteView, RefusesEveryReadPastTheEnd) {
+TEST(ByteView, RefusesEveryReadPastTheEnd) {
   const std::vector<std::uint8_t> bytes = {1, 2, 3};
   ByteView view(bytes);
   constexpr auto kFar = std::numeric_limits<std::uint64_t>::max();
@@ -38,7 +38,7 @@ TEST(InspectByteView, RefusesEveryReadPastTheEnd) {
   EXPECT_FALSE(empty.find_zero(0, kFar));
 }
 
-TEST(InspectByteView, FindsZeroOnlyBeforeTheLimit) {
+TEST(ByteView, FindsZeroOnlyBeforeTheLimit) {
   const std::vector<std::uint8_t> bytes = {'a', 'b', 0, 'c', 0};
   ByteView view(bytes);
   EXPECT_EQ(view.find_zero(0, 5), 2u);
@@ -48,4 +48,4 @@ TEST(InspectByteView, FindsZeroOnlyBeforeTheLimit) {
 }
 
 }  // namespace
-}  // namespace korvan::inspect
+}  // namespace korvan::check

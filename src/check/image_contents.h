@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace korvan::inspect {
+namespace korvan::check {
 
 // Receiver address of the image's first byte.
 inline constexpr std::uint32_t DEVICE_BASE = 0x9C000000;
@@ -77,4 +77,4 @@ struct ImageContents {
   std::vector<Note> notes;
 };
 
-}  // namespace korvan::inspect
+}  // namespace korvan::check

@@ -2,12 +2,14 @@
 // Builds EPG images for the tests from a plain description of their
 // contents, with every length, offset and fill computed from the layout.
 // Tests then break single bytes of a sound image to see each rule caught.
+// It knows the layout on its own, apart from the image writer and the
+// checker, so that it can test both.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace korvan::inspect::test_images {
+namespace korvan::check::test_images {
 
 struct TestTitle {
   std::uint8_t genre = 0;
@@ -57,4 +59,10 @@ std::vector<std::uint8_t> worked_example_bytes();
 // subtitle and description, odd and even text lengths.
 TestImage varied_image();
 
-}  // namespace korvan::inspect::test_images
+// The worked example and the varied image broken at random (bytes set,
+// bits flipped, cut, zeros put in, end markers or zeros made), and random
+// bytes of every size below 200, some with the magic: `count` images, the
+// same ones for the same seed.
+std::vector<std::vector<std::uint8_t>> damaged_images(std::uint32_t seed, int count);
+
+}  // namespace korvan::check::test_images

@@ -1,4 +1,4 @@
-#include "inspect/image_validator.h"
+#include "check/image_validator.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "inspect/byte_view.h"
+#include "check/byte_view.h"
 
-namespace korvan::inspect {
+namespace korvan::check {
 namespace {
 
 using Offset = std::uint64_t;
@@ -573,4 +573,4 @@ void ImageChecker::note_title_use() {
 
 ImageCheck check_image(std::span<const std::uint8_t> bytes) { return ImageChecker(bytes).run(); }
 
-}  // namespace korvan::inspect
+}  // namespace korvan::check

@@ -1,8 +1,13 @@
-#include "test_image_builder.h"
+#include "check/test_image_builder.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <random>
+#include <utility>
 
 #include "tests/fixtures.h"
 
-namespace korvan::inspect::test_images {
+namespace korvan::check::test_images {
 namespace {
 
 void put_be(std::vector<std::uint8_t>& out, std::uint32_t value, int width) {
@@ -131,4 +136,47 @@ TestImage varied_image() {
   return image;
 }
 
-}  // namespace korvan::inspect::test_images
+std::vector<std::vector<std::uint8_t>> damaged_images(std::uint32_t seed, int count) {
+  std::mt19937 random(seed);
+  const std::vector<std::vector<std::uint8_t>> seeds = {worked_example_bytes(), build_test_image(varied_image())};
+  auto pick = [&random](std::size_t bound) {
+    return bound == 0 ? std::size_t{0} : std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
+  };
+  std::vector<std::vector<std::uint8_t>> images;
+  images.reserve(static_cast<std::size_t>(count));
+  for (int round = 0; round < count; ++round) {
+    std::vector<std::uint8_t> bytes = seeds[pick(seeds.size())];
+    const std::size_t damages = 1 + pick(4);
+    for (std::size_t d = 0; d < damages; ++d) {
+      switch (pick(6)) {
+        case 0:
+          if (!bytes.empty()) bytes[pick(bytes.size())] = static_cast<std::uint8_t>(pick(256));
+          break;
+        case 1:
+          if (!bytes.empty()) bytes[pick(bytes.size())] ^= static_cast<std::uint8_t>(1u << pick(8));
+          break;
+        case 2:
+          bytes.resize(pick(bytes.size() + 1));
+          break;
+        case 3:
+          bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(pick(bytes.size() + 1)), pick(20), 0);
+          break;
+        case 4:
+          if (bytes.size() >= 2) {
+            const std::size_t at = pick(bytes.size() - 1);
+            bytes[at] = bytes[at + 1] = pick(2) ? 0xFF : 0x00;
+          }
+          break;
+        default:
+          bytes.resize(pick(200));
+          for (auto& byte : bytes) byte = static_cast<std::uint8_t>(pick(256));
+          if (bytes.size() >= 4 && pick(2)) std::copy_n("Info", 4, bytes.begin());
+          break;
+      }
+    }
+    images.push_back(std::move(bytes));
+  }
+  return images;
+}
+
+}  // namespace korvan::check::test_images

@@ -1,22 +1,19 @@
-#include "inspect/image_validator.h"
+#include "check/image_validator.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "channels/channel_table.h"
-#include "common/console.h"
-#include "inspect/image_listing.h"
-#include "test_image_builder.h"
+#include "check/test_image_builder.h"
 
-namespace korvan::inspect {
+namespace korvan::check {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using test_images::build_test_image;
+using test_images::damaged_images;
 using test_images::TestImage;
 using test_images::varied_image;
 using test_images::worked_example_bytes;
@@ -29,7 +26,7 @@ void put_be(Bytes& bytes, std::uint64_t offset, std::uint32_t value, int width) 
 
 std::string fault_text(const ImageCheck& check) { return check.fault ? check.fault->text : "(valid)"; }
 
-TEST(InspectImageValidator, WorkedExampleIsValidAndDecodesInFull) {
+TEST(ImageValidator, WorkedExampleIsValidAndDecodesInFull) {
   const ImageCheck check = check_image(worked_example_bytes());
   ASSERT_TRUE(check.valid()) << fault_text(check);
   const ImageContents& c = check.contents;
@@ -74,14 +71,14 @@ TEST(InspectImageValidator, WorkedExampleIsValidAndDecodesInFull) {
 }
 
 // The builder that the other tests use must agree with the fixture.
-TEST(InspectImageValidator, TestBuilderReproducesWorkedExample) {
+TEST(ImageValidator, TestBuilderReproducesWorkedExample) {
   TestImage image;
   image.titles = {{4, 0x01, 0x45, "Nachtzug", "Teil 1", "Ein Krimi"}};
   image.networks = {{1, 1079, {{28006, {{52927, {{0x20, 0x15, 0x42, 0}}}}}}}};
   EXPECT_EQ(build_test_image(image), worked_example_bytes());
 }
 
-TEST(InspectImageValidator, VariedImageIsValid) {
+TEST(ImageValidator, VariedImageIsValid) {
   const ImageCheck check = check_image(build_test_image(varied_image()));
   ASSERT_TRUE(check.valid()) << fault_text(check);
   const ImageContents& c = check.contents;
@@ -94,7 +91,7 @@ TEST(InspectImageValidator, VariedImageIsValid) {
 }
 
 // Limits that a valid image may reach.
-TEST(InspectImageValidator, EdgesOfTheLayoutAreValid) {
+TEST(ImageValidator, EdgesOfTheLayoutAreValid) {
   struct {
     const char* name;
     TestImage image;
@@ -126,7 +123,7 @@ TEST(InspectImageValidator, EdgesOfTheLayoutAreValid) {
   }
 }
 
-TEST(InspectImageValidator, ReportsWithoutRejecting) {
+TEST(ImageValidator, ReportsWithoutRejecting) {
   // Bit 7 of a start minute is carried, not part of the minute.
   Bytes bytes = worked_example_bytes();
   bytes[27] = 0x95;
@@ -523,7 +520,7 @@ const std::vector<FindingCase>& oddity_cases() {
   return cases;
 }
 
-TEST(InspectImageValidator, NamesTheFirstFaultWithItsOffset) {
+TEST(ImageValidator, NamesTheFirstFaultWithItsOffset) {
   const Bytes varied = build_test_image(varied_image());
   const ImageContents varied_contents = check_image(varied).contents;
   const ImageContents example_contents = check_image(worked_example_bytes()).contents;
@@ -537,7 +534,7 @@ TEST(InspectImageValidator, NamesTheFirstFaultWithItsOffset) {
   }
 }
 
-TEST(InspectImageValidator, ListsOdditiesAndReadsOn) {
+TEST(ImageValidator, ListsOdditiesAndReadsOn) {
   const Bytes varied = build_test_image(varied_image());
   const ImageContents varied_contents = check_image(varied).contents;
   const ImageContents example_contents = check_image(worked_example_bytes()).contents;
@@ -568,44 +565,10 @@ TEST(InspectImageValidator, ListsOdditiesAndReadsOn) {
 
 // Random damage to valid images and random bytes of every small size: the
 // check must end cleanly with a verdict (the sanitizer build catches any
-// read outside the buffer), and whatever passes must list without fault.
-TEST(InspectImageValidator, SurvivesRandomDamage) {
-  std::mt19937 random(20031015);
-  const std::vector<Bytes> seeds = {worked_example_bytes(), build_test_image(varied_image())};
-  const ChannelTable channels;
-  auto pick = [&random](std::size_t bound) {
-    return bound == 0 ? std::size_t{0} : std::uniform_int_distribution<std::size_t>(0, bound - 1)(random);
-  };
-  for (int round = 0; round < 6000; ++round) {
-    Bytes bytes = seeds[pick(seeds.size())];
-    const std::size_t damages = 1 + pick(4);
-    for (std::size_t d = 0; d < damages; ++d) {
-      switch (pick(6)) {
-        case 0:
-          if (!bytes.empty()) bytes[pick(bytes.size())] = static_cast<std::uint8_t>(pick(256));
-          break;
-        case 1:
-          if (!bytes.empty()) bytes[pick(bytes.size())] ^= static_cast<std::uint8_t>(1u << pick(8));
-          break;
-        case 2:
-          bytes.resize(pick(bytes.size() + 1));
-          break;
-        case 3:
-          bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(pick(bytes.size() + 1)), pick(20), 0);
-          break;
-        case 4:
-          if (bytes.size() >= 2) {
-            const std::size_t at = pick(bytes.size() - 1);
-            bytes[at] = bytes[at + 1] = pick(2) ? 0xFF : 0x00;
-          }
-          break;
-        default:
-          bytes.resize(pick(200));
-          for (auto& byte : bytes) byte = static_cast<std::uint8_t>(pick(256));
-          if (bytes.size() >= 4 && pick(2)) std::copy_n("Info", 4, bytes.begin());
-          break;
-      }
-    }
+// read outside the buffer). What passes is listed without fault too, in
+// the inspector's tests.
+TEST(ImageValidator, SurvivesRandomDamage) {
+  for (const Bytes& bytes : damaged_images(20031015, 6000)) {
     const ImageCheck check = check_image(bytes);
     if (check.fault) {
       ASSERT_LE(check.fault->offset, bytes.size()) << check.fault->text;
@@ -614,10 +577,8 @@ TEST(InspectImageValidator, SurvivesRandomDamage) {
     const ImageContents& c = check.contents;
     ASSERT_EQ(c.file_size, c.first_part_size + c.description_block_size + 4);
     ASSERT_EQ(c.first_part_size, c.index_size + c.title_block_size + c.zero_fill_size);
-    CaptureConsole console;
-    print_listing(c, channels, console);
   }
 }
 
 }  // namespace
-}  // namespace korvan::inspect
+}  // namespace korvan::check

@@ -1,8 +1,8 @@
-#include "inspect/byte_view.h"
+#include "check/byte_view.h"
 
 #include <algorithm>
 
-namespace korvan::inspect {
+namespace korvan::check {
 
 std::optional<std::uint8_t> ByteView::u8(std::uint64_t offset) const {
   if (!holds(offset, 1)) return std::nullopt;
@@ -33,4 +33,4 @@ std::string_view ByteView::text(std::uint64_t offset, std::uint64_t count) const
   return std::string_view(reinterpret_cast<const char*>(bytes_.data() + offset), count);
 }
 
-}  // namespace korvan::inspect
+}  // namespace korvan::check

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace korvan::inspect {
+namespace korvan::check {
 
 class ByteView {
  public:
@@ -39,4 +39,4 @@ class ByteView {
   std::span<const std::uint8_t> bytes_;
 };
 
-}  // namespace korvan::inspect
+}  // namespace korvan::check

@@ -1,0 +1,33 @@
+#include "common/local_time.h"
+
+#include <initializer_list>
+
+#include "common/dates.h"
+
+namespace korvan {
+
+bool LocalZone::to_local(std::int64_t utc_seconds, LocalDateTime* local) const {
+  constexpr std::int64_t kSecondsPerDay = 86400;
+  const std::int64_t wall = utc_seconds + std::int64_t{offset_at(utc_seconds)} * 60;
+  // Rounded down, also before 1970.
+  const std::int64_t days = wall / kSecondsPerDay - (wall % kSecondsPerDay < 0 ? 1 : 0);
+  const std::int64_t second_of_day = wall - days * kSecondsPerDay;
+  const CalendarDate date = civil_from_days(days);
+  *local = LocalDateTime{date.year, date.month, date.day, static_cast<int>(second_of_day / 3600),
+                         static_cast<int>(second_of_day / 60 % 60)};
+  return true;
+}
+
+int offset_of_wall_time(const LocalZone& zone, std::int64_t wall_seconds) {
+  // No zone changes its offset twice within a day: the offsets half a day
+  // before and after are the only candidates, the earlier one first.
+  constexpr std::int64_t kHalfDay = 12 * 3600;
+  const int before = zone.offset_at(wall_seconds - kHalfDay);
+  const int after = zone.offset_at(wall_seconds + kHalfDay);
+  for (int offset : {before, after}) {
+    if (zone.offset_at(wall_seconds - std::int64_t{offset} * 60) == offset) return offset;
+  }
+  return before;
+}
+
+}  // namespace korvan
