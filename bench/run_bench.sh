@@ -331,8 +331,7 @@ mkdir -p "$MEMORY_RUN"
 cd "$MEMORY_RUN"
 iconv -f WINDOWS-1252 -t UTF-8 "$WORK/mg-full.txt" > mg-full-utf8.txt
 # (yes ends by SIGPIPE, which pipefail would count as a failure.)
-{ cat "$WORK/mg-full.txt"; { yes 'Eine Zeile Beschreibung, nur ASCII, ohne Ende.' || true; } | head -c 300000000; } \
-  > ascii-300mb.txt
+{ yes 'Eine Zeile Beschreibung, nur ASCII, ohne Ende.' || true; } | head -c 300000000 > ascii-300mb.txt
 { printf '<?xml version="1.0"?>\n<tv>\n'; { yes '<programme>' || true; } | head -n 20000000 | tr -d '\n'; } |
   gzip -1 > deep.xml.gz
 declare -A MEMORY_PEAK

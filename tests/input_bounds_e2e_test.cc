@@ -78,11 +78,15 @@ class InputBounds : public ::testing::Test {
   }
 };
 
-// The worked example followed by hundreds of megabytes of plain description
-// lines: through a pipe the program holds none of them.
+// The worked example and more than a hundred megabytes of plain
+// description lines: through a pipe the program holds none of them. Only
+// what follows the first byte above 0x7F waits for the decision between
+// UTF-8 and Windows-1252: in UTF-8 that is everything from the first
+// umlaut on, held beside the image in a file of the run's own.
 TEST_F(InputBounds, AGuideThroughAPipeIsNotHeldWhole) {
-  const std::string filler = "yes 'Eine lange Beschreibung ohne Ende, nur ASCII.' | head -c " +
-                             std::to_string(kLargeInput);
+  const std::string line = "Eine lange Beschreibung ohne Ende, nur ASCII.";
+  const std::string filler =
+      "yes '" + line + "' | head -n " + std::to_string(kLargeInput / static_cast<long long>(line.size() + 1));
   std::string utf8_guide;
   for (char c : kNachtzugGuide) {
     const auto byte = static_cast<unsigned char>(c);
@@ -96,15 +100,18 @@ TEST_F(InputBounds, AGuideThroughAPipeIsNotHeldWhole) {
   struct Case {
     const char* what;
     std::string guide;
+    std::string input;
     bool utf8;
   };
-  // In UTF-8 everything from the first umlaut on waits for the decision,
-  // beside the image in a file of the run's own.
-  const Case cases[] = {{"Windows-1252", kNachtzugGuide, false}, {"UTF-8", utf8_guide, true}};
+  const Case cases[] = {
+      {"Windows-1252, then ASCII", kNachtzugGuide, "{ cat kopf.txt; " + filler + "; }", false},
+      {"ASCII, then Windows-1252", kNachtzugGuide, "{ " + filler + "; cat kopf.txt; }", false},
+      {"UTF-8, then ASCII", utf8_guide, "{ cat kopf.txt; " + filler + "; }", true},
+  };
   for (const Case& c : cases) {
     TempDir dir;
     dir.write("kopf.txt", c.guide);
-    const ProcessResult r = run_limited(dir, "{ cat kopf.txt; " + filler + "; }", "/dev/stdin");
+    const ProcessResult r = run_limited(dir, c.input, "/dev/stdin");
     EXPECT_EQ(r.exit_status, 0) << c.what << ": " << r.err;
     EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage) << c.what;
     EXPECT_EQ(r.err.find("ist in UTF-8 gespeichert") != std::string::npos, c.utf8) << c.what << ": " << r.err;
