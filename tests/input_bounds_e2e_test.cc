@@ -87,16 +87,6 @@ TEST_F(InputBounds, AGuideThroughAPipeIsNotHeldWhole) {
   const std::string line = "Eine lange Beschreibung ohne Ende, nur ASCII.";
   const std::string filler =
       "yes '" + line + "' | head -n " + std::to_string(kLargeInput / static_cast<long long>(line.size() + 1));
-  std::string utf8_guide;
-  for (char c : kNachtzugGuide) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8_guide += c;
-    } else {
-      utf8_guide += static_cast<char>(0xC0 | (byte >> 6));
-      utf8_guide += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
   struct Case {
     const char* what;
     std::string guide;
@@ -106,7 +96,7 @@ TEST_F(InputBounds, AGuideThroughAPipeIsNotHeldWhole) {
   const Case cases[] = {
       {"Windows-1252, then ASCII", kNachtzugGuide, "{ cat kopf.txt; " + filler + "; }", false},
       {"ASCII, then Windows-1252", kNachtzugGuide, "{ " + filler + "; cat kopf.txt; }", false},
-      {"UTF-8, then ASCII", utf8_guide, "{ cat kopf.txt; " + filler + "; }", true},
+      {"UTF-8, then ASCII", nachtzug_guide_in_utf8(), "{ cat kopf.txt; " + filler + "; }", true},
   };
   for (const Case& c : cases) {
     TempDir dir;

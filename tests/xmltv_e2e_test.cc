@@ -196,16 +196,7 @@ TEST(XmltvProcess, BrokenAndHostileListingsAreRefused) {
 }
 
 TEST(Utf8GuideText, MovieguideInUtf8GivesTheImageOfItsWindows1252Twin) {
-  std::string utf8;
-  for (char c : kNachtzugGuide) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
+  const std::string utf8 = nachtzug_guide_in_utf8();
   for (const std::string& text : {utf8, "\xEF\xBB\xBF" + utf8}) {
     TempDir dir;
     dir.write("mguide.txt", text);
