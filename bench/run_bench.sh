@@ -4,7 +4,9 @@
 # it, cost against a plain line-by-line read of the same file and against
 # `wc -l` on it, peak resident memory, the conversion of XMLTV listings
 # against expat's own checker `xmlwf` on the same file with the peak memory
-# of a 100 MB listing, and (when korvan-receiver is built) the upload's cost
+# of a 100 MB listing, the peak memory of the largest inputs (a guide through
+# a pipe, a listing nested without end), and (when korvan-receiver is built)
+# the upload's cost
 # against the protocol's own pauses and line time.
 #
 # usage: run_bench.sh BUILD_DIR [--runs N] [--check] [--upload-kb N] [--keep DIR]
@@ -184,7 +186,8 @@ paired_with_wc() {
 
 peak_kib() {
   if [[ -x /usr/bin/time ]]; then
-    /usr/bin/time -f %M -o "$WORK/rss" "$@" > /dev/null 2>&1
+    # A refused input (exit status 1) is measured as well.
+    /usr/bin/time -f %M -o "$WORK/rss" "$@" > /dev/null 2>&1 || true
     tail -n 1 "$WORK/rss"
   else
     echo "n/a"
@@ -311,6 +314,52 @@ if [[ "${XML_PEAK[xmltv-100mb]}" == n/a ]]; then
   echo "  peak resident memory on the 100 MB listing: not measured (/usr/bin/time is missing)"
 else
   echo "  peak resident memory on the 100 MB listing: $(awk -v p="${XML_PEAK[xmltv-100mb]}" 'BEGIN { printf "%.1f", p / 1024 }') MiB (target <= 32): $(verdict "${XML_PEAK[xmltv-100mb]}" 32768)"
+fi
+
+# --- memory of the largest inputs --------------------------------------------
+# A guide that comes through a pipe cannot be read twice: what waits for the
+# decision between UTF-8 and Windows-1252 is held, beyond a few MiB in a
+# file beside the image, so a pipe costs no more memory than the same file.
+# The full Movieguide guide in UTF-8 through a pipe is held whole until its
+# end; 300 MB of ASCII through a pipe is never held. A listing whose
+# elements nest without end is refused at 64 levels, before expat's stack of
+# open elements grows.
+echo
+echo "Memory of the largest inputs (peak resident memory) ..."
+MEMORY_RUN="$WORK/memory-run"
+mkdir -p "$MEMORY_RUN"
+cd "$MEMORY_RUN"
+iconv -f WINDOWS-1252 -t UTF-8 "$WORK/mg-full.txt" > mg-full-utf8.txt
+# (yes ends by SIGPIPE, which pipefail would count as a failure.)
+{ yes 'Eine Zeile Beschreibung, nur ASCII, ohne Ende.' || true; } | head -c 300000000 > ascii-300mb.txt
+{ printf '<?xml version="1.0"?>\n<tv>\n'; { yes '<programme>' || true; } | head -n 20000000 | tr -d '\n'; } |
+  gzip -1 > deep.xml.gz
+declare -A MEMORY_PEAK
+MEMORY_PEAK[utf8-file]=$(peak_kib "$KORVAN" mg-full-utf8.txt COM0)
+MEMORY_PEAK[utf8-pipe]=$(peak_kib "$KORVAN" <(cat mg-full-utf8.txt) COM0)
+MEMORY_PEAK[ascii-file]=$(peak_kib "$KORVAN" ascii-300mb.txt COM0)
+MEMORY_PEAK[ascii-pipe]=$(peak_kib "$KORVAN" <(cat ascii-300mb.txt) COM0)
+MEMORY_PEAK[deep-listing]=$(peak_kib "$KORVAN" deep.xml.gz COM0)
+if compgen -G 'filminfo.bin.*.tmp' > /dev/null; then
+  echo "run_bench: a temporary file of held guide bytes was left behind" >&2
+  STATUS=1
+fi
+rm -f mg-full-utf8.txt ascii-300mb.txt deep.xml.gz
+cd "$RUN"
+printf '%-14s %10s\n' input "peak MiB"
+for name in utf8-file utf8-pipe ascii-file ascii-pipe deep-listing; do
+  awk -v name="$name" -v peak="${MEMORY_PEAK[$name]}" 'BEGIN {
+    printf "%-14s %10s\n", name, (peak == "n/a" ? "n/a" : sprintf("%.1f", peak / 1024)) }'
+done
+if [[ "${MEMORY_PEAK[utf8-pipe]}" != n/a ]]; then
+  echo "Targets:"
+  echo "  UTF-8 guide through a pipe: $(awk -v p="${MEMORY_PEAK[utf8-pipe]}" 'BEGIN { printf "%.1f", p / 1024 }') MiB" \
+    "(target <= the file's $(awk -v p="${MEMORY_PEAK[utf8-file]}" 'BEGIN { printf "%.1f", p / 1024 }') MiB + 8):" \
+    "$(verdict "${MEMORY_PEAK[utf8-pipe]}" $(( MEMORY_PEAK[utf8-file] + 8192 )))"
+  echo "  300 MB of ASCII through a pipe: $(awk -v p="${MEMORY_PEAK[ascii-pipe]}" 'BEGIN { printf "%.1f", p / 1024 }') MiB" \
+    "(target <= the file's $(awk -v p="${MEMORY_PEAK[ascii-file]}" 'BEGIN { printf "%.1f", p / 1024 }') MiB + 8):" \
+    "$(verdict "${MEMORY_PEAK[ascii-pipe]}" $(( MEMORY_PEAK[ascii-file] + 8192 )))"
+  echo "  listing nested without end (220 MB unpacked): $(awk -v p="${MEMORY_PEAK[deep-listing]}" 'BEGIN { printf "%.1f", p / 1024 }') MiB (target <= 16): $(verdict "${MEMORY_PEAK[deep-listing]}" 16384)"
 fi
 
 # --- upload -----------------------------------------------------------------

@@ -1,14 +1,19 @@
 // Whole-process tests of what korvan tells its user besides the texts of
 // its runs: options, port list, device paths, hints on standard error,
-// upload progress on a terminal, reports of what a conversion left out and
+// upload progress and the progress of a long read on a terminal, reports of what a conversion left out and
 // the encoding of texts on a terminal.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
+#include <cstdio>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures.h"
+#include "packing.h"
 #include "receiver_process.h"
 #include "run_process.h"
 #include "terminal_process.h"
@@ -140,6 +145,38 @@ TEST(ConsoleProcess, ProgressOnATerminalAndTheVerdict) {
       EXPECT_EQ(r.out, kBanner + "\n  Dateien: image.bin \n  Port:    COM1\n\nUpload  .\nPruefen .");
     }
   }
+}
+
+// A guide whose reading goes on for more than two seconds (here a pipe
+// whose writer pauses) shows the bytes read and unpacked on the terminal.
+TEST(ConsoleProcess, ALongReadShowsItsProgress) {
+  TempDir dir;
+  const std::string fifo = dir.file("guide.gz");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Digits that pack to some hundred kilobytes: the first half is more
+  // than the reads before the pause take at once.
+  std::string text = kNachtzugGuide;
+  for (unsigned n = 1; text.size() < 600000; n = n * 1103515245u + 12345u) text += std::to_string(n) + "\n";
+  const std::string packed = gzip_packed(text);
+  std::thread writer([&] {
+    std::FILE* out = std::fopen(fifo.c_str(), "wb");
+    if (out == nullptr) return;
+    const std::size_t half = packed.size() / 2;
+    std::fwrite(packed.data(), 1, half, out);
+    std::fflush(out);
+    // Longer than the read may take before its progress shows.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    std::fwrite(packed.data() + half, 1, packed.size() - half, out);
+    std::fclose(out);
+  });
+  const TerminalResult r = run_on_terminal({korvan_path(), "guide.gz", "COM0"}, in(dir), false);
+  writer.join();
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_TRUE(std::regex_search(r.terminal, std::regex("\rLesen  0,[0-9] MB, entpackt 0,[0-9] MB  0:0[2-9] *")))
+      << r.terminal;
+  // The line is taken away once the reading ended.
+  EXPECT_TRUE(r.terminal.ends_with("\r")) << r.terminal;
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
 }
 
 TEST(ConsoleProcess, ReportsUnknownChannelsAndTheCapacityStop) {

@@ -136,6 +136,30 @@ TEST(KorvanProcess, NoEventKeepsTheOldImage) {
            }() + "Caf\xE9\n",
        "Die Datei sieht nach UTF-8 aus; erwartet wird der Windows-Zeichensatz (ANSI, Windows-1252).\n"},
       {"empty file", "", "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"},
+      // What the file looks like, where no line named a channel.
+      {"a picture", [] {
+         std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\0\xC8\x08\x06\0\0\0", 33);
+         for (int i = 0; i < 3000; ++i) png += static_cast<char>((i * 37) & 0xFF);
+         return png;
+       }(),
+       "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"
+       "Die Datei 'mguide.txt' enth\xE4lt Bin\xE4rdaten, keinen Text.\n"},
+      {"UTF-16 without a byte order mark", [] {
+         std::string utf16;
+         for (char c : kNachtzugGuide) utf16 += std::string(1, '\0') + c;
+         return utf16;
+       }(),
+       "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"
+       "Die Datei 'mguide.txt' ist in UTF-16 ohne Byte-Order-Mark gespeichert; erwartet wird Windows-1252 (ANSI).\n"},
+      {"line ends of CR only", [] {
+         std::string cr_only;
+         for (char c : kNachtzugGuide) {
+           if (c != '\n') cr_only += c;
+         }
+         return cr_only;
+       }(),
+       "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"
+       "Die Datei 'mguide.txt' hat als Zeilenende nur CR (ohne LF); erwartet wird CR LF oder LF.\n"},
   };
   const std::string old_image = kNachtzugImage;
   for (const auto& c : cases) {
@@ -172,6 +196,21 @@ TEST(KorvanProcess, UnwritableImageFailsWithItsReason) {
   EXPECT_EQ(r.err, "der Ordner des Abbilds ist nicht vorhanden.\n");
   // Nothing written anywhere: the folder still holds the guide alone.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+}
+
+TEST(KorvanProcess, AFolderInPlaceOfTheImageIsNamed) {
+  TempDir dir;
+  dir.write("mguide.txt", kNachtzugGuide);
+  std::filesystem::create_directory(dir.file("filminfo.bin"));
+  ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 1);
+  EXPECT_EQ(r.out, kBanner + "\n  Dateien: mguide.txt \n\nheute=CEBD\rKonvertiere... 1"
+                             "\n Fehler: Datei 'filminfo.bin' kann nicht geschrieben werden!\n"
+                             "\rErgebnis der Konvertierung:          \n"
+                             "  1 Startzeiten: 1 Filme + 0 Wiederholungen\n  34+20+16=70 Bytes\n");
+  EXPECT_EQ(r.err, "an der Stelle des Abbilds steht ein Ordner gleichen Namens.\n");
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("filminfo.bin")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
 }
 
 // Two conversions in one folder at once each write a temporary file of

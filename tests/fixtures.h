@@ -28,4 +28,20 @@ inline const std::string kNachtzugGuide = read_source_file("examples/nachtzug.tx
 inline const std::string kNachtzugImage = read_source_file("tests/fixtures/nachtzug.bin");
 inline const std::string kNachtzugXmltv = read_source_file("tests/fixtures/nachtzug.xml");
 
+// The guide as an editor saving it in UTF-8 writes it (its characters
+// beyond ASCII are all in Latin-1).
+inline std::string nachtzug_guide_in_utf8() {
+  std::string utf8;
+  for (char c : kNachtzugGuide) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return utf8;
+}
+
 }  // namespace korvan::testing

@@ -152,6 +152,13 @@ TEST(XmltvProcess, BrokenAndHostileListingsAreRefused) {
       {"subset.xml", laughs, "Zeile 2, Spalte 14: DOCTYPE mit eigenen Deklarationen wird nicht gelesen"},
       {"entity.xml", "<tv><programme><title>&a;</title></programme></tv>", "Zeile 1, Spalte 23: kein wohlgeformtes XML"},
       {"rss.xml", "<rss version=\"2.0\"/>", "Zeile 1, Spalte 1: Wurzelelement ist nicht tv"},
+      // Refused where the 65th level begins, before expat keeps more.
+      {"deep.xml", "<tv>\n" + [] {
+         std::string open;
+         for (int i = 0; i < 100000; ++i) open += "<a>";
+         return open;
+       }(),
+       "Zeile 2, Spalte 190: Elemente sind tiefer als 64 Ebenen verschachtelt"},
       {"koi8.xml", "<?xml version=\"1.0\" encoding=\"KOI8-R\"?><tv/>",
        "Zeile 1, Spalte 31: Kodierung wird nicht unterst\xFCtzt"},
       {"latin.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n<channel id=\"\xE4\"/></tv>",
@@ -189,16 +196,7 @@ TEST(XmltvProcess, BrokenAndHostileListingsAreRefused) {
 }
 
 TEST(Utf8GuideText, MovieguideInUtf8GivesTheImageOfItsWindows1252Twin) {
-  std::string utf8;
-  for (char c : kNachtzugGuide) {
-    unsigned char byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
-    }
-  }
+  const std::string utf8 = nachtzug_guide_in_utf8();
   for (const std::string& text : {utf8, "\xEF\xBB\xBF" + utf8}) {
     TempDir dir;
     dir.write("mguide.txt", text);

@@ -16,7 +16,12 @@ namespace korvan {
 
 // What ended a source's bytes before their end.
 struct SourceFault {
-  enum class Kind { none, read_error, broken_packing };
+  enum class Kind {
+    none,
+    read_error,
+    broken_packing,
+    hold_failed  // bytes held for a decision could not be kept (common/held_bytes.h)
+  };
   Kind kind = Kind::none;
   // Unpacked bytes the source gave before a broken packing showed.
   std::uint64_t unpacked_bytes = 0;

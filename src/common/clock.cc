@@ -1,5 +1,6 @@
 #include "common/clock.h"
 
+#include <chrono>
 #include <ctime>
 
 namespace korvan {
@@ -20,6 +21,10 @@ CalendarDate SystemClock::local_date() const {
     last_second = now;
   }
   return last_date;
+}
+
+double steady_seconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace korvan

@@ -1,7 +1,10 @@
 #pragma once
 // The calendar date of the local time zone, behind a seam so that tests can
 // convert at any fixed date, and the zone that turns listing times into
-// local times.
+// local times; and the steady clock that measures how long work takes
+// (an upload, a long read), behind a seam as well.
+
+#include <functional>
 
 #include "common/dates.h"
 #include "common/local_time.h"
@@ -35,5 +38,9 @@ class FixedClock final : public Clock {
   CalendarDate date_;
   const LocalZone* zone_;
 };
+
+// Seconds on a steady clock, for measuring how long work takes.
+using SecondsClock = std::function<double()>;
+double steady_seconds();
 
 }  // namespace korvan

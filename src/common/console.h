@@ -35,6 +35,13 @@ class Console {
     out(after);
   }
 
+  // The same on standard error.
+  void err_with_name(std::string_view before, std::string_view name, std::string_view after) {
+    err(before);
+    err_as_received(name);
+    err(after);
+  }
+
   // Standard error: additions for the user that scripts may ignore (hints,
   // progress, verdicts, warnings, reports); quiet mode drops them.
   void note(std::string_view bytes) {

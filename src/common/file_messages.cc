@@ -17,6 +17,14 @@ void report_unwritable_file(Console& console, std::string_view name) {
 }
 
 void report_file_fault(Console& console, std::string_view name, const SourceFault& fault) {
+  if (fault.kind == SourceFault::Kind::hold_failed) {
+    report_unreadable_file(console, name);
+    console.err_with_name("Fehler: '", name,
+                          "' kommt nicht aus einer Datei; was davon bis zur Entscheidung zwischen UTF-8 und "
+                          "Windows-1252 warten muss, konnte nicht neben dem Abbild zwischengespeichert werden "
+                          "(Ordner nicht beschreibbar oder voll).\n");
+    return;
+  }
   if (fault.kind != SourceFault::Kind::broken_packing) {
     report_unreadable_file(console, name);
     return;

@@ -1,5 +1,6 @@
 #pragma once
-// The messages that name a file, on standard output: the file name is
+// The messages that name a file, on standard output (and what standard
+// error adds to them): the file name is
 // shown as it was received (never converted, so a terminal shows it as the
 // user typed it), the rest is the program's text in its code page. Every
 // such message goes through here.
@@ -17,8 +18,9 @@ void report_missing_file(Console& console, std::string_view name);
 void report_unreadable_file(Console& console, std::string_view name);
 // "Fehler: Datei '...' kann nicht geschrieben werden!"
 void report_unwritable_file(Console& console, std::string_view name);
-// A file whose bytes ended by `fault`: a read error, or packed data that
-// is broken, with the unpacked bytes read before.
+// A file whose bytes ended by `fault`: a read error, packed data that is
+// broken, with the unpacked bytes read before, or bytes of a pipe that
+// could not be held (with the reason on standard error).
 void report_file_fault(Console& console, std::string_view name, const SourceFault& fault);
 
 // The note that a file saved as UTF-8 is read as Windows-1252.

@@ -46,6 +46,12 @@ void Utf8Detector::feed(std::string_view bytes) {
   }
 }
 
+void Utf8Detector::feed_ascii(std::size_t count) {
+  // ASCII neither begins a byte order mark nor changes what is valid.
+  if (count > 0 && seen_ < kUtf8ByteOrderMark.size()) bom_ = false;
+  seen_ += count;
+}
+
 bool Utf8Detector::is_utf8() const {
   if (bom_ && seen_ >= kUtf8ByteOrderMark.size()) return true;
   return valid_ && multibyte_ && !decoder_.in_character();

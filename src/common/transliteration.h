@@ -36,6 +36,9 @@ std::string transliterate_to_windows1252(std::string_view utf8);
 class Utf8Detector {
  public:
   void feed(std::string_view bytes);
+  // Counts `count` bytes below 0x80 as fed, without looking at them; only
+  // before any byte from 0x80 up.
+  void feed_ascii(std::size_t count);
   bool is_utf8() const;
   bool has_byte_order_mark() const { return bom_ && seen_ >= kUtf8ByteOrderMark.size(); }
   // Already known not to be UTF-8, whatever follows.

@@ -1,5 +1,8 @@
 #include "driver/driver.h"
 
+#include <exception>
+#include <new>
+
 #include "channels/channel_table.h"
 #include "common/ascii.h"
 #include "common/version.h"
@@ -96,6 +99,18 @@ int upload_with_report(const std::string& path, const std::vector<std::uint8_t>*
   return status;
 }
 
+// The run after the command line asked for one.
+int run_course(const std::vector<std::string>& args, const CommandLine& command, DriverEnvironment& environment);
+
+// A failure that no part of the run expected ends it here, before the
+// image is replaced.
+void report_unexpected_end(Console& console, const char* what) {
+  std::string text = "Fehler: korvan bricht ab, ";
+  text += what == nullptr ? "ein unerwarteter Fehler trat auf"
+                          : std::string("ein unerwarteter Fehler trat auf (") + what + ")";
+  console.err(text + "; ein vorhandenes Abbild bleibt unver\xE4ndert.\n");
+}
+
 }  // namespace
 
 std::string program_dir_of(const std::string& program_path) {
@@ -105,8 +120,25 @@ std::string program_dir_of(const std::string& program_path) {
 
 int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environment) {
   Console& console = environment.console;
-  const CommandLine command = classify_arguments(args, environment.is_character_device);
-  if (command.request != Request::run) return answer_request(command, environment);
+  try {
+    const CommandLine command = classify_arguments(args, environment.is_character_device);
+    if (command.request != Request::run) return answer_request(command, environment);
+    return run_course(args, command, environment);
+  } catch (const std::bad_alloc&) {
+    console.err("Fehler: korvan bricht ab, der Arbeitsspeicher reicht nicht; ein vorhandenes Abbild bleibt "
+                "unver\xE4ndert.\n");
+  } catch (const std::exception& error) {
+    report_unexpected_end(console, error.what());
+  } catch (...) {
+    report_unexpected_end(console, nullptr);
+  }
+  return kExitFailed;
+}
+
+namespace {
+
+int run_course(const std::vector<std::string>& args, const CommandLine& command, DriverEnvironment& environment) {
+  Console& console = environment.console;
   console.set_quiet(command.quiet);
   const std::string program_dir = program_dir_of(args.empty() ? std::string() : args[0]);
 
@@ -175,5 +207,7 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
   // The bytes just written are the bytes checked and sent.
   return upload_with_report(paths.image_path, &converted.image, port_number, open_port, port_failed, environment);
 }
+
+}  // namespace
 
 }  // namespace korvan

@@ -33,7 +33,9 @@ inline constexpr int kExitBadCommandLine = 2;
 // A signal ended the run: INTERRUPTED_EXIT_STATUS (130, common/interrupt.h).
 
 // Runs the program on its command-line words (the first is the program's
-// own path) and returns the exit status.
+// own path) and returns the exit status. A failure that escapes the run
+// (an exception, memory that ran out) is reported on standard error and
+// ends it with kExitFailed, the image unchanged.
 int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environment);
 
 // The program folder: the program's path up to and including its last ':'

@@ -1,6 +1,5 @@
 #include "driver/upload_report.h"
 
-#include <chrono>
 #include <cstdio>
 
 #include "link/serial_port.h"
@@ -27,10 +26,6 @@ std::string kilobytes_per_second(double bytes, double seconds) {
 const char* phase_name(UploadPhase phase) { return phase == UploadPhase::write ? "Schreiben" : "Pruefen"; }
 
 }  // namespace
-
-double steady_seconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 std::string minutes_and_seconds(double seconds) {
   // Rounded half away from zero, as lround does, without the maths library.

@@ -8,14 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "common/clock.h"
 #include "common/console.h"
 #include "link/upload.h"
 
 namespace korvan {
-
-// Seconds on a steady clock, for measuring the upload.
-using SecondsClock = std::function<double()>;
-double steady_seconds();
 
 class UploadReport final : public UploadObserver {
  public:

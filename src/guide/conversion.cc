@@ -5,6 +5,7 @@
 
 #include "common/file_messages.h"
 #include "common/heap_pages.h"
+#include "common/read_progress.h"
 #include "guide/conversion_report.h"
 #include "guide/guide_recognition.h"
 #include "guide/line_reader.h"
@@ -49,9 +50,11 @@ std::uint64_t GuidesInMemory::size_of(const std::string& name) const {
   return found == guides_.end() ? 0 : found->second.size();
 }
 
-Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& console, Algorithms algorithms)
+Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& console, Algorithms algorithms,
+                       SecondsClock seconds)
     : table_(table),
       clock_(clock),
+      seconds_(std::move(seconds)),
       console_(console),
       commit_(console, algorithms),
       text_(table, clock, console, commit_, unknown_channels_, algorithms),
@@ -61,6 +64,7 @@ void Conversion::begin() {
   // Everything an earlier conversion on this context left behind goes.
   commit_.begin();
   unknown_channels_.clear();
+  odd_texts_.clear();
   const std::uint16_t day_number = compute_today(clock_, &today_);
   text_.begin(today_);
   const CalendarDate today = clock_.local_date();
@@ -94,7 +98,12 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
       if (guides.size_of(first) + guides.size_of(second) >= kLargeGuideBytes) commit_.prefer_huge_pages();
     }
     begun = true;
-    RecognisedGuide guide = recognise_guide(std::move(raw), plain_file);
+    // Declared before the guide's sources, which count into it.
+    ReadProgress progress(console_, seconds_);
+    GuideReading reading;
+    if (paths != nullptr) reading.spill_stem = paths->image_path;
+    reading.progress = &progress;
+    RecognisedGuide guide = recognise_guide(progress.count_read(std::move(raw)), plain_file, reading);
     if (guide.fault) {
       report_file_fault(console_, *name, guide.fault);
       result.outcome = ConversionOutcome::guide_refused;
@@ -117,7 +126,11 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
     }
     // The listings read so far take their place before this guide text.
     if (listings_.holds_programmes() && !commit_listings()) break;
-    if (guide.utf8_text) note_utf8_file(console_, *name);
+    // A pipe tells only as it is read.
+    const auto note_utf8 = [this, name] { note_utf8_file(console_, *name); };
+    if (guide.utf8_text) note_utf8();
+    if (guide.undecided != nullptr) guide.undecided->when_utf8(note_utf8);
+    if (guide.shape != TextShape::text) odd_texts_.push_back(OddGuideText{*name, guide.shape});
     LineReader reader(*guide.bytes);
     const bool go_on = text_.read(reader);
     if (const SourceFault fault = guide.bytes->fault()) {
@@ -146,7 +159,7 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
     case ImageOutcome::no_event:
       break;
   }
-  report_no_event(text_.clues(), today_, console_);
+  report_no_event(text_.clues(), odd_texts_, today_, console_);
   result.outcome = ConversionOutcome::no_event;
   return result;
 }

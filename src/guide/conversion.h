@@ -18,6 +18,7 @@
 #include "common/byte_source.h"
 #include "common/clock.h"
 #include "common/console.h"
+#include "guide/conversion_report.h"
 #include "guide/listing_intake.h"
 #include "guide/programme_commit.h"
 #include "guide/text_guide_intake.h"
@@ -75,8 +76,9 @@ struct ConversionResult {
 
 class Conversion {
  public:
+  // `seconds` measures how long a guide's reading takes (its progress line).
   Conversion(const ChannelTable& table, const Clock& clock, Console& console,
-             Algorithms algorithms = Algorithms::fast);
+             Algorithms algorithms = Algorithms::fast, SecondsClock seconds = steady_seconds);
 
   // Converts the guides `first` and `second` (empty: one guide only) found
   // by `guides`; with `paths` the image file is written, without them the
@@ -96,11 +98,13 @@ class Conversion {
 
   const ChannelTable& table_;
   const Clock& clock_;
+  SecondsClock seconds_;
   Console& console_;
   ProgrammeCommit commit_;
   UnknownChannels unknown_channels_;
   TextGuideIntake text_;
   ListingIntake listings_;
+  std::vector<OddGuideText> odd_texts_;
   Today today_;
 };
 

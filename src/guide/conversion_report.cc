@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "common/shown_input.h"
 #include "guide/programme_commit.h"
 #include "common/dates.h"
 
@@ -10,7 +11,7 @@ namespace korvan {
 void report_end_marker_rows(const ChannelTable& table, Console& console) {
   for (int row = kFirstChannelRow; row < table.size(); ++row) {
     if (ProgrammeCommit::stores_events_of(table.row(row))) continue;
-    console.note("\nsender.txt Zeile " + std::to_string(row - kFirstChannelRow + 1) + " (\"" + table.row(row).name +
+    console.note("\nsender.txt Zeile " + std::to_string(row - kFirstChannelRow + 1) + " (\"" + shown_input(table.row(row).name) +
                  "\"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen Sender werden keine Sendungen "
                  "gespeichert.\n");
   }
@@ -56,7 +57,27 @@ void report_left_out(const UnknownChannels& unknown, const std::string& stopped_
   }
 }
 
-void report_no_event(const TextGuideClues& clues, const Today& today, Console& console) {
+namespace {
+
+// What an odd guide text looks like, after its name.
+const char* shape_text(TextShape shape) {
+  switch (shape) {
+    case TextShape::binary:
+      return "' enth\xE4lt Bin\xE4rdaten, keinen Text.\n";
+    case TextShape::utf16_without_mark:
+      return "' ist in UTF-16 ohne Byte-Order-Mark gespeichert; erwartet wird Windows-1252 (ANSI).\n";
+    case TextShape::cr_line_ends:
+      return "' hat als Zeilenende nur CR (ohne LF); erwartet wird CR LF oder LF.\n";
+    case TextShape::text:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void report_no_event(const TextGuideClues& clues, const std::vector<OddGuideText>& odd_texts, const Today& today,
+                     Console& console) {
   console.err("Keine Sendung ab heute gefunden, es wurde kein Abbild erstellt; ein vorhandenes bleibt "
               "unveraendert.\n");
   if (clues.utf8.looks_like_utf8()) {
@@ -64,6 +85,9 @@ void report_no_event(const TextGuideClues& clues, const Today& today, Console& c
   }
   if (clues.channel_lines == 0) {
     console.note("Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n");
+    for (const OddGuideText& odd : odd_texts) {
+      if (const char* looks = shape_text(odd.shape)) console.note_with_name("Die Datei '", odd.name, looks);
+    }
   } else if (clues.past_air_times > 0) {
     char text[8];
     std::snprintf(text, sizeof text, "%02d.%02d.", today.day % 100, today.month % 100);

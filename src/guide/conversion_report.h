@@ -5,11 +5,13 @@
 // conversion found no event.
 
 #include <string>
+#include <vector>
 
 #include "channels/channel_table.h"
 #include "common/console.h"
 #include "guide/calendar.h"
 #include "guide/listing_intake.h"
+#include "guide/text_shape.h"
 #include "guide/text_guide_intake.h"
 #include "guide/unknown_channels.h"
 #include "guide/xmltv_reader.h"
@@ -29,7 +31,15 @@ void report_full_listings(const ListingCommitEnd& end, Console& console);
 void report_left_out(const UnknownChannels& unknown, const std::string& stopped_guide, long stop_line,
                      const ListingLeftOut& listings, Console& console);
 
-// Why no event was found, as far as the guide text tells.
-void report_no_event(const TextGuideClues& clues, const Today& today, Console& console);
+// A guide text that does not look like text (guide/text_shape.h).
+struct OddGuideText {
+  std::string name;
+  TextShape shape = TextShape::text;
+};
+
+// Why no event was found, as far as the guide text tells; when no line
+// named a channel, what the odd guide texts look like.
+void report_no_event(const TextGuideClues& clues, const std::vector<OddGuideText>& odd_texts, const Today& today,
+                     Console& console);
 
 }  // namespace korvan

@@ -38,8 +38,9 @@ std::string through_pipe(const std::string& bytes, bool* utf8) {
   std::string text = "not opened";
   if (std::unique_ptr<FileSource> file = FileSource::open("/dev/fd/" + std::to_string(ends[0]))) {
     RecognisedGuide guide = recognise_guide(std::move(file), false);
-    *utf8 = guide.utf8_text;
     text = guide.bytes ? read_all(*guide.bytes) : "fault";
+    // A pipe decides as it is read.
+    *utf8 = guide.utf8_text || (guide.undecided != nullptr && guide.undecided->found_utf8());
   }
   writer.join();
   close(ends[0]);

@@ -1,5 +1,7 @@
 #include "guide/guide_recognition.h"
 
+#include <algorithm>
+
 #include "common/ascii.h"
 #include "common/lookahead_source.h"
 #include "common/text_mode_source.h"
@@ -34,14 +36,18 @@ bool text_is_utf8(ByteSource& source) {
 
 }  // namespace
 
-RecognisedGuide recognise_guide(std::unique_ptr<ByteSource> raw, bool plain_file) {
+RecognisedGuide recognise_guide(std::unique_ptr<ByteSource> raw, bool plain_file, const GuideReading& reading) {
   RecognisedGuide guide;
   auto bytes = std::make_unique<LookaheadSource>(std::move(raw));
   guide.packing = packing_of(bytes->peek(kPackingMagicSize));
   if (guide.packing != Packing::none) {
-    bytes = std::make_unique<LookaheadSource>(std::make_unique<PackedSource>(guide.packing, std::move(bytes)));
+    std::unique_ptr<ByteSource> unpacked = std::make_unique<PackedSource>(guide.packing, std::move(bytes));
+    if (reading.progress != nullptr) unpacked = reading.progress->count_unpacked(std::move(unpacked));
+    bytes = std::make_unique<LookaheadSource>(std::move(unpacked));
   }
-  const bool listing = looks_like_listing(bytes->peek(kListingLookahead));
+  const std::string_view head = bytes->peek(std::max(kListingLookahead, kTextShapeHead));
+  const bool listing = looks_like_listing(head.substr(0, kListingLookahead));
+  if (!listing) guide.shape = text_shape_of(head);
   // A fault in what was looked at refuses the guide before it is read.
   if ((guide.fault = bytes->fault())) return guide;
   if (listing) {
@@ -50,18 +56,18 @@ RecognisedGuide recognise_guide(std::unique_ptr<ByteSource> raw, bool plain_file
     return guide;
   }
 
+  if (!bytes->restartable()) {
+    auto pending = std::make_unique<Utf8PendingSource>(std::move(bytes), reading.spill_stem);
+    guide.undecided = pending.get();
+    guide.bytes = std::move(pending);
+    return guide;
+  }
   // Telling UTF-8 from Windows-1252 reads the text once before its reading.
-  const bool again = bytes->restartable();
-  if (!again) bytes->hold();
   guide.utf8_text = text_is_utf8(*bytes);
   if ((guide.fault = bytes->fault())) return guide;
-  if (again) {
-    if (!bytes->restart()) {
-      guide.fault = SourceFault{SourceFault::Kind::read_error, 0};
-      return guide;
-    }
-  } else {
-    bytes->replay();
+  if (!bytes->restart()) {
+    guide.fault = SourceFault{SourceFault::Kind::read_error, 0};
+    return guide;
   }
 
   std::unique_ptr<ByteSource> text = std::move(bytes);

@@ -5,6 +5,7 @@
 
 #include "common/ascii.h"
 #include "common/c_scan.h"
+#include "common/shown_input.h"
 
 namespace korvan {
 namespace {
@@ -64,10 +65,10 @@ std::string UnknownChannels::report() const {
 }
 
 std::string sender_line_template(std::string_view name, std::string_view xmltv_id) {
-  std::string line(name);
+  std::string line = shown_input(name);
   std::replace(line.begin(), line.end(), ',', ' ');
   line += ": ,SID,TSID,ONID";
-  if (!xmltv_id.empty()) line.append(",").append(xmltv_id);
+  if (!xmltv_id.empty()) line.append(",").append(shown_input(xmltv_id));
   return line;
 }
 

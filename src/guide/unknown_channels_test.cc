@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "common/shown_input.h"
+
 namespace korvan {
 namespace {
 
@@ -50,6 +52,19 @@ TEST(UnknownChannelsTest, BeyondTwentyChannelsTheRestIsCounted) {
 TEST(UnknownChannelsTest, SenderLineKeepsUmlautsAndLosesCommas) {
   EXPECT_EQ(sender_line_template("M\xFC" "nchen TV", ""), "M\xFC" "nchen TV: ,SID,TSID,ONID");
   EXPECT_EQ(sender_line_template("Kino, Kultur", "kk.de"), "Kino  Kultur: ,SID,TSID,ONID,kk.de");
+}
+
+TEST(UnknownChannelsTest, AnOverlongNameOrIdIsCutInTheReport) {
+  const std::string huge_id(50 * 1024 * 1024, 'i');
+  const std::string huge_name(40000, 'N');
+  UnknownChannels channels;
+  channels.add_programme(huge_name, huge_id);
+  channels.add_programme("Kurz", huge_id);
+  const std::string report = channels.report();
+  EXPECT_LT(report.size(), std::size_t{1000});
+  const std::string line = "      2  " + std::string(kShownInputBytes, 'N') + "\x85: ,SID,TSID,ONID," +
+                           std::string(kShownInputBytes, 'i') + "\x85\n";
+  EXPECT_TRUE(report.ends_with(line)) << report;
 }
 
 TEST(UnknownChannelsTest, AirTimeLinesNameTheirChannel) {

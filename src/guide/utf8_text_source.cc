@@ -5,13 +5,13 @@
 
 namespace korvan {
 
-std::size_t Utf8TextSource::read(char* out, std::size_t size) {
+std::size_t Utf8TextReader::read(ByteSource& inner, char* out, std::size_t size) {
   while (pending_used_ == pending_.size()) {
     if (ended_) return 0;
     pending_.clear();
     pending_used_ = 0;
     char chunk[16 * 1024];
-    const std::size_t n = inner_->read(chunk, sizeof chunk);
+    const std::size_t n = inner.read(chunk, sizeof chunk);
     std::string_view bytes(chunk, n);
     // The byte order mark is no character of the text.
     if (!started_ && bytes.starts_with(kUtf8ByteOrderMark)) bytes.remove_prefix(kUtf8ByteOrderMark.size());

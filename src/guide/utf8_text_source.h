@@ -11,19 +11,31 @@
 
 namespace korvan {
 
-class Utf8TextSource final : public ByteSource {
+// The conversion, reading from a source it does not own.
+class Utf8TextReader {
  public:
-  explicit Utf8TextSource(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
-  std::size_t read(char* out, std::size_t size) override;
-  SourceFault fault() const override { return inner_->fault(); }
+  // `at_text_start`: the first bytes read are the text's first, so a byte
+  // order mark there is dropped.
+  explicit Utf8TextReader(bool at_text_start = true) : started_(!at_text_start) {}
+  std::size_t read(ByteSource& inner, char* out, std::size_t size);
 
  private:
-  std::unique_ptr<ByteSource> inner_;
   std::string pending_;
   std::size_t pending_used_ = 0;
   bool started_ = false;
   bool ended_ = false;
   Windows1252Transliterator converter_;
+};
+
+class Utf8TextSource final : public ByteSource {
+ public:
+  explicit Utf8TextSource(std::unique_ptr<ByteSource> inner) : inner_(std::move(inner)) {}
+  std::size_t read(char* out, std::size_t size) override { return reader_.read(*inner_, out, size); }
+  SourceFault fault() const override { return inner_->fault(); }
+
+ private:
+  std::unique_ptr<ByteSource> inner_;
+  Utf8TextReader reader_;
 };
 
 }  // namespace korvan

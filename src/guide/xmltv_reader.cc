@@ -20,6 +20,14 @@ constexpr std::size_t kTitleChars = kMaxTitleLength;
 constexpr std::size_t kDescriptionChars = kMaxDescriptionLength;
 constexpr std::size_t kNameChars = 255;
 constexpr std::size_t kValueChars = 64;
+// Display names kept of one channel; a real listing gives a few.
+constexpr std::size_t kDisplayNamesKept = 32;
+
+// An attribute's value as kept: at most `max_bytes` of it (longer values
+// of times and units are nothing the reader knows, cut or not).
+void keep_attribute(std::string& out, const char* value, std::size_t max_bytes) {
+  out.assign(std::string_view(value).substr(0, max_bytes));
+}
 
 // The bytes 0xA4..0xBE where ISO-8859-15 differs from ISO-8859-1.
 struct Latin9Difference {
@@ -172,6 +180,11 @@ class ListingParser {
   void start(const XML_Char* name_text, const XML_Char** attributes) {
     const std::string_view name = name_text;
     const int depth = depth_++;
+    if (depth >= kMaxListingDepth) {
+      // Expat keeps every open element; no listing nests this deep.
+      refuse(kXmltvTooDeep);
+      return;
+    }
     if (depth == 0) {
       if (name != "tv") refuse(kXmltvWrongRoot);
       return;
@@ -180,20 +193,23 @@ class ListingParser {
     if (depth == 1) {
       if (name == "channel") {
         section_ = Section::channel;
-        channel_.id = attribute_text(attributes, "id");
+        keep_attribute(channel_.id, attribute_text(attributes, "id"), kMaxChannelIdBytes);
         channel_.display_names.clear();
       } else if (name == "programme") {
         section_ = Section::programme;
         programme_.clear();
-        programme_.channel = attribute_text(attributes, "channel");
-        programme_.start = attribute_text(attributes, "start");
-        programme_.stop = attribute_text(attributes, "stop");
+        keep_attribute(programme_.channel, attribute_text(attributes, "channel"), kMaxChannelIdBytes);
+        keep_attribute(programme_.start, attribute_text(attributes, "start"), kValueChars);
+        keep_attribute(programme_.stop, attribute_text(attributes, "stop"), kValueChars);
         parts_ = handler_.parts_needed(programme_);
       }
       return;
     }
     if (depth == 2 && section_ == Section::channel) {
-      if (name == "display-name") begin_field(Field::display_name, kNameChars, &name_);
+      if (name == "display-name") {
+        begin_field(Field::display_name, kNameChars,
+                    channel_.display_names.size() < kDisplayNamesKept ? &name_ : nullptr);
+      }
       return;
     }
     if (depth == 2 && section_ == Section::programme) {
@@ -213,7 +229,7 @@ class ListingParser {
         begin_image_text(Field::category, kNameChars, programme_.genre == 0 ? &category_ : nullptr);
       } else if (name == "length") {
         begin_field(Field::length, kValueChars, &programme_.length);
-        programme_.length_units = attribute_text(attributes, "units");
+        keep_attribute(programme_.length_units, attribute_text(attributes, "units"), kValueChars);
       } else if (name == "audio") {
         group_ = Group::audio;
       } else if (name == "video") {

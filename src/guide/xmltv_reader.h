@@ -15,7 +15,15 @@
 
 namespace korvan {
 
-// Texts are UTF-8 with white-space runs already turned into one blank.
+// The deepest nesting of elements read (the root element is level 1);
+// deeper is refused as soon as it shows.
+inline constexpr int kMaxListingDepth = 64;
+// Bytes kept of a channel id; a longer one counts by its beginning.
+inline constexpr std::size_t kMaxChannelIdBytes = 1024;
+
+// Texts are UTF-8 with white-space runs already turned into one blank;
+// every text is kept only as long as its use needs (ids, see above), and
+// of a channel's display names only the first 32.
 struct XmltvChannel {
   std::string id;
   std::vector<std::string> display_names;
@@ -100,6 +108,7 @@ inline constexpr std::string_view kXmltvNotWellFormed = "kein wohlgeformtes XML"
 inline constexpr std::string_view kXmltvWrongRoot = "Wurzelelement ist nicht tv";
 inline constexpr std::string_view kXmltvInternalSubset = "DOCTYPE mit eigenen Deklarationen wird nicht gelesen";
 inline constexpr std::string_view kXmltvUnknownEncoding = "Kodierung wird nicht unterst\xFCtzt";
+inline constexpr std::string_view kXmltvTooDeep = "Elemente sind tiefer als 64 Ebenen verschachtelt";
 inline constexpr std::string_view kXmltvBrokenPacking = "gepackte Daten sind besch\xE4" "digt";
 
 }  // namespace korvan

@@ -1,6 +1,3 @@
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -42,14 +39,6 @@ int errno_of(DWORD error) {
 
 }  // namespace
 
-std::FILE* create_new_file(const std::string& path) {
-  const int fd = _open(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  if (fd < 0) return nullptr;
-  std::FILE* file = _fdopen(fd, "wb");
-  if (file == nullptr) _close(fd);
-  return file;
-}
-
 // rename() refuses an existing target on Windows; MoveFileEx replaces it.
 bool rename_over(const std::string& from, const std::string& to) {
   for (int attempt = 1;; ++attempt) {
@@ -62,7 +51,5 @@ bool rename_over(const std::string& from, const std::string& to) {
     Sleep(kReplacePauseMs);
   }
 }
-
-unsigned long current_process_id() { return GetCurrentProcessId(); }
 
 }  // namespace korvan

@@ -1,8 +1,10 @@
 #include "image/file_replace.h"
 
 #include <cerrno>
+#include <filesystem>
 
 #include "common/interrupt.h"
+#include "common/new_file.h"
 
 namespace korvan {
 namespace {
@@ -55,6 +57,9 @@ WriteFailure replace_file(const std::string& path, std::span<const ByteRange> pa
     if (error == 0 && rename_over(temporary, path)) return WriteFailure::none;
     if (error == 0) error = errno;
     std::remove(temporary.c_str());
+    // A folder of the image's name takes no file, whatever the system calls it.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) return WriteFailure::is_folder;
     return failure_of(error);
   }
   return WriteFailure::other;
@@ -72,6 +77,8 @@ std::string write_failure_reason(WriteFailure failure) {
       return "der Datentraeger ist schreibgeschuetzt";
     case WriteFailure::folder_missing:
       return "der Ordner des Abbilds ist nicht vorhanden";
+    case WriteFailure::is_folder:
+      return "an der Stelle des Abbilds steht ein Ordner gleichen Namens";
     case WriteFailure::other:
       break;
   }

@@ -21,19 +21,15 @@ struct ByteRange {
 };
 
 // Why a file could not be written; `none` when it was.
-enum class WriteFailure { none, no_permission, disk_full, read_only, folder_missing, other };
+enum class WriteFailure { none, no_permission, disk_full, read_only, folder_missing, is_folder, other };
 
 WriteFailure replace_file(const std::string& path, std::span<const ByteRange> parts);
 
 // The reason in German, for the user, without a line feed.
 std::string write_failure_reason(WriteFailure failure);
 
-// Platform variants. Both report failures through errno.
-// Creates `path` for binary writing, failing with EEXIST when it exists.
-std::FILE* create_new_file(const std::string& path);
+// Platform variant; reports a failure through errno.
 // Renames `from` to `to`, replacing `to` if it exists.
 bool rename_over(const std::string& from, const std::string& to);
-// This process's id, which makes a temporary name its own.
-unsigned long current_process_id();
 
 }  // namespace korvan

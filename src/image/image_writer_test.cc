@@ -180,12 +180,9 @@ TEST_F(BuildImageFiles, UnwritableImageIsReportedWithItsReason) {
   EXPECT_EQ(files_in(dir_), std::vector<std::string>{"filminfo.bin"});  // no temporary file left
   EXPECT_EQ(console_.out_text,
             "\n Fehler: Datei '" + paths_.image_path + "' kann nicht geschrieben werden!\n" + summary);
-#ifdef _WIN32
-  // Windows refuses to replace a folder as access denied.
-  EXPECT_EQ(console_.err_text, "keine Schreibberechtigung im Ordner des Abbilds.\n");
-#else
-  EXPECT_EQ(console_.err_text, "das System meldet einen Schreibfehler.\n");
-#endif
+  // Named as what it is, whatever the system calls the failure (Windows:
+  // access denied, POSIX systems: a folder).
+  EXPECT_EQ(console_.err_text, "an der Stelle des Abbilds steht ein Ordner gleichen Namens.\n");
 
   CaptureConsole missing_folder;
   EpgStores again;
