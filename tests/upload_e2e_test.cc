@@ -23,6 +23,8 @@ const std::string kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien ins
 
 const std::string kAborted = "\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n";
 
+const std::string kCheckTheLine = " Kabel und Stecker pruefen, dann erneut hochladen.\n";
+
 std::string block_command(std::size_t index, std::size_t size, char kind) {
   char text[32];
   const std::size_t start = index * 8192;
@@ -196,6 +198,42 @@ TEST(Upload, MagicThatNeverVerifiesIsZeroed) {
   EXPECT_EQ(count(run.commands, "9c000000-9c000004r"), 5);
   EXPECT_EQ(run.memory.substr(0, 4), std::string(4, '\0'));
   EXPECT_TRUE(run.memory.substr(4) == image.substr(4));
+}
+
+// Block 0's read-back right after its write tests the connection: the
+// verdict tells silence from an answer that came short, long or other than
+// written, and where it first differed (the receiver's faults change the
+// block's middle byte).
+TEST(Upload, ConnectionTestSaysWhatCameBack) {
+  const std::string answered = "Upload fehlgeschlagen: der Receiver antwortet, aber ";
+  struct {
+    std::vector<std::string> faults;
+    std::string verdict;
+  } cases[] = {
+      {{"--mute-read", "all:always"},
+       "Upload fehlgeschlagen: der Receiver antwortet nicht. Ist er eingeschaltet, das Kabel gesteckt und der Port "
+       "der richtige? korvan --list-ports zeigt die Ports.\n"},
+      {{"--short-read", "9C000000/2000:always"},
+       answered + "beim Verbindungstest kamen von Block 9C000000 nur 8191 der 8192 Bytes zurueck." + kCheckTheLine},
+      {{"--extra-read", "9C000000/2000:always"},
+       answered + "beim Verbindungstest kamen von Block 9C000000 mehr als die 8192 erfragten Bytes zurueck." +
+           kCheckTheLine},
+      {{"--damage-read", "9C000000/2000"},
+       answered + "Block 9C000000 kam beim Verbindungstest anders zurueck, als er geschrieben wurde (erste "
+                  "Abweichung bei 9C001000)." + kCheckTheLine},
+      {{"--damage-write", "9C000000/2000"},
+       answered + "Block 9C000000 kam beim Verbindungstest anders zurueck, als er geschrieben wurde (erste "
+                  "Abweichung bei 9C001000)." + kCheckTheLine},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const UploadRun run = upload(dir, large_image(3 * 8192), c.faults);
+    EXPECT_EQ(run.korvan.out, upload_header() + "\nUpload  .\nKommunikationsfehler!\n") << c.faults[0];
+    EXPECT_TRUE(run.korvan.err.ends_with("\n" + c.verdict)) << c.faults[0] << run.korvan.err;
+    EXPECT_EQ(run.korvan.exit_status, 1) << c.faults[0];
+    ASSERT_FALSE(run.commands.empty()) << c.faults[0];
+    EXPECT_EQ(run.commands.back(), "9c000000-9c002000r") << c.faults[0];
+  }
 }
 
 // A receiver switched off, or a cable pulled, after block 3 arrived: what

@@ -49,9 +49,10 @@ class BlockUploader {
   }
 
   UploadOutcome run() {
-    UploadOutcome outcome{image_.size(), UploadVerdict::verified, 0};
+    UploadOutcome outcome{image_.size(), UploadVerdict::verified, 0, {}};
     if (!write_pass()) {
       outcome.verdict = stopped_ ? UploadVerdict::interrupted : UploadVerdict::connection_failed;
+      if (!stopped_) outcome.connection_fault = last_fault_;
     } else if (!verify_pass() || !magic_step()) {
       outcome.verdict = stopped_ ? UploadVerdict::interrupted : UploadVerdict::block_failed;
       outcome.failed_address = failed_address_;
@@ -147,8 +148,15 @@ class BlockUploader {
     return link_.read_block(read_back_, address, n);
   }
 
-  bool matches(const ReadBack& read_back, std::span<const std::uint8_t> data) const {
-    return read_back.received == data.size() && std::equal(data.begin(), data.end(), read_back_.begin());
+  // Whether the read-back brought `data` from `address`; when not, what it
+  // brought is kept for the verdict.
+  bool matches(const ReadBack& read_back, std::span<const std::uint8_t> data, std::uint32_t address) {
+    last_fault_ = {data.size(), read_back.received, std::nullopt};
+    if (read_back.received != data.size()) return false;
+    const auto difference = std::mismatch(data.begin(), data.end(), read_back_.begin()).first;
+    if (difference == data.end()) return true;
+    last_fault_.first_difference = address + static_cast<std::uint32_t>(difference - data.begin());
+    return false;
   }
 
   // One check. One re-read, without a rewrite, forgives a read-back that
@@ -160,11 +168,11 @@ class BlockUploader {
     const std::size_t n = data.size();
     std::optional<ReadBack> read_back = read(address, n);
     if (read_back && read_back->received != n) read_back = read(address, n);
-    if (!read_back || !matches(*read_back, data)) return false;
+    if (!read_back || !matches(*read_back, data, address)) return false;
     if (!read_back->after_owed_answer) return true;
     link_.wait_out_owed_answer();
     read_back = read(address, n);
-    return read_back && !read_back->after_owed_answer && matches(*read_back, data);
+    return read_back && !read_back->after_owed_answer && matches(*read_back, data, address);
   }
 
   bool verify_block(std::span<const std::uint8_t> data, std::uint32_t address) {
@@ -185,6 +193,7 @@ class BlockUploader {
   bool stopped_ = false;
   bool magic_begun_ = false;
   std::uint32_t failed_address_ = 0;
+  ReadBackFault last_fault_;
 };
 
 UploadOutcome finish(const UploadOutcome& outcome, const UploadOptions& options) {
@@ -232,7 +241,7 @@ UploadOutcome upload_over(SerialPort& port, std::span<const std::uint8_t> image,
 UploadOutcome upload_image(std::span<const std::uint8_t> image, std::int16_t port_number,
                            const PortOpener& open_port, Console& console, const UploadOptions& options) {
   std::unique_ptr<SerialPort> port = open_for_upload(port_number, open_port, console);
-  if (!port) return finish({image.size(), UploadVerdict::port_unavailable, 0}, options);
+  if (!port) return finish({image.size(), UploadVerdict::port_unavailable, 0, {}}, options);
   return upload_over(*port, image, console, options);
 }
 

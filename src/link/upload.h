@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,9 +29,18 @@ inline constexpr std::size_t kMagicSize = 4;
 enum class UploadVerdict {
   verified,           // every block and the magic arrived intact
   port_unavailable,   // the port could not be opened (or the file read)
-  connection_failed,  // block 0 did not come back after the write
+  connection_failed,  // block 0 did not come back as written (see ReadBackFault)
   block_failed,       // a block, or the magic, never verified
   interrupted,        // stopped on request between two commands
+};
+
+// What the last read-back of a failed check brought.
+struct ReadBackFault {
+  std::size_t requested = 0;  // bytes asked for
+  std::size_t received = 0;   // bytes taken: 0 no answer, fewer short, more long
+  // The first address whose byte came back other than it was written, when
+  // the answer had the asked length.
+  std::optional<std::uint32_t> first_difference;
 };
 
 struct UploadOutcome {
@@ -38,6 +48,8 @@ struct UploadOutcome {
   UploadVerdict verdict = UploadVerdict::port_unavailable;
   // The block that never verified (DEVICE_BASE for the magic).
   std::uint32_t failed_address = 0;
+  // For connection_failed: what block 0's read-back brought.
+  ReadBackFault connection_fault = {};
 
   bool succeeded() const { return verdict == UploadVerdict::verified; }
 };

@@ -227,6 +227,43 @@ TEST(Upload, BlockThatNeverVerifiesEndsThePass) {
   EXPECT_TRUE(std::equal(image.begin() + 4, image.begin() + 16384, run.receiver.memory().begin() + 4));
 }
 
+// Block 0's read-back right after its write tests the line: the outcome
+// keeps what came back, for the verdict, and nothing is read again but a
+// read-back of the wrong length.
+TEST(Upload, ConnectionTestKeepsWhatCameBack) {
+  using Answer = std::function<void(std::vector<std::uint8_t>&)>;
+  struct {
+    const char* name;
+    Answer answer;  // every answer to block 0's read-back
+    receiver::FaultPlan faults;
+    std::size_t received;
+    std::optional<std::uint32_t> first_difference;
+    int reads;
+  } cases[] = {
+      {"no answer", [](auto& a) { a.clear(); }, {}, 0, std::nullopt, 2},
+      {"one byte short", [](auto& a) { a.pop_back(); }, {}, 8191, std::nullopt, 2},
+      {"five bytes long", [](auto& a) { a.insert(a.end(), 5, 0xEE); }, {}, 8197, std::nullopt, 2},
+      {"read back damaged", [](auto& a) { a[100] ^= 0x01; }, {}, 8192, DEVICE_BASE + 100, 1},
+      // The receiver's fault changes the middle byte of the block.
+      {"written damaged", [](auto&) {}, plan({fault(receiver::FaultKind::damage_write, DEVICE_BASE, 1)}), 8192,
+       DEVICE_BASE + 4096, 1},
+  };
+  for (auto& c : cases) {
+    UploadRun run(std::move(c.faults));
+    run.receiver.on_read = [&](const std::string& command, std::vector<std::uint8_t>& answer, Micros&) {
+      if (command == "9c000000-9c002000r") c.answer(answer);
+    };
+    const UploadOutcome outcome = run.upload(image_of(3 * 8192));
+    EXPECT_EQ(outcome.verdict, UploadVerdict::connection_failed) << c.name;
+    EXPECT_EQ(outcome.connection_fault.requested, 8192u) << c.name;
+    EXPECT_EQ(outcome.connection_fault.received, c.received) << c.name;
+    EXPECT_EQ(outcome.connection_fault.first_difference, c.first_difference) << c.name;
+    EXPECT_EQ(run.receiver.count("9c000000-9c002000r"), c.reads) << c.name;
+    EXPECT_EQ(run.receiver.commands().size(), 1u + c.reads) << c.name;
+    EXPECT_EQ(run.console.out_text, "\nUpload  .\nKommunikationsfehler!\n") << c.name;
+  }
+}
+
 TEST(Upload, MagicIsRewrittenLikeABlock) {
   UploadRun run(plan({fault(receiver::FaultKind::damage_write, DEVICE_BASE, 2, 4u)}));
   const auto image = image_of(2 * 8192 + 10);
