@@ -4,7 +4,8 @@
 // stores damaged; the input may also ask the upload to stop. The upload
 // must end within bounded virtual time, may report success only when the
 // receiver holds the image exactly, and must not leave the image's magic
-// in the receiver otherwise.
+// in the receiver otherwise, unless it says that the receiver's copy is
+// unknown.
 //
 // Input: two bytes for the image's size, one for the question to the stop
 // request that says yes (0: none), then three bytes per read answer.
@@ -169,7 +170,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.succeeded()) {
     fuzz::require(std::equal(image.begin(), image.end(), memory.begin()),
                   "success reported, but the receiver holds something else");
-  } else {
+  } else if (outcome.verdict != UploadVerdict::magic_unconfirmed) {
     const auto magic_end = image.begin() + static_cast<std::ptrdiff_t>(std::min(image_size, kMagicSize));
     fuzz::require(!std::equal(image.begin(), magic_end, memory.begin()),
                   "the upload failed, but the receiver holds the magic");

@@ -98,6 +98,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     const bool watching = options.signal_when && !signalled;
     if (watching && options.signal_when()) {
       kill(pid, options.signal_number);
+      if (options.second_signal_number != 0) kill(pid, options.second_signal_number);
       signalled = true;
     }
     if (poll(fds, static_cast<nfds_t>(n), watching ? 5 : -1) < 0) {

@@ -29,6 +29,9 @@ struct ProcessOptions {
   // Standard output goes into a pipe whose reading end is already closed.
   bool output_closed = false;
   int signal_number = 2;  // SIGINT
+  // When not 0, sent right behind the first: of another number, since two
+  // signals of one number may arrive as one.
+  int second_signal_number = 0;
 };
 
 // The test's environment with the variables of `options` added or replaced,

@@ -3,6 +3,7 @@
 // and logs the commands it received.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -23,7 +24,18 @@ const std::string kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien ins
 
 const std::string kAborted = "\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n";
 
+const std::string kMagicFailedOut = "\nFehler beim Daten-Upload auf Block 9C000000 !";
 const std::string kCheckTheLine = " Kabel und Stecker pruefen, dann erneut hochladen.\n";
+const std::string kMagicZeroed =
+    "Upload fehlgeschlagen: die Kennung (die ersten 4 Bytes bei 9C000000) kam auch nach 5 Versuchen nicht "
+    "fehlerfrei an und ist wieder geloescht; der Receiver haelt kein gueltiges Abbild." + kCheckTheLine;
+const std::string kMagicUnconfirmed =
+    "Upload nicht bestaetigt: die Kennung (die ersten 4 Bytes bei 9C000000) ist gesendet, aber der Receiver "
+    "bestaetigte sie nicht, und sie liess sich nicht nachpruefbar loeschen. Die Kopie im Receiver kann "
+    "vollstaendig und gueltig sein oder nicht; Receiver und Kabel pruefen, dann zur Sicherheit erneut hochladen.\n";
+const std::string kEndedInMagicStep =
+    "\nUpload abgebrochen beim Schreiben und Pruefen der Kennung: die Kopie im Receiver kann vollstaendig und "
+    "gueltig sein oder nicht; bitte erneut hochladen.\n";
 
 std::string block_command(std::size_t index, std::size_t size, char kind) {
   char text[32];
@@ -187,17 +199,45 @@ TEST(Upload, BlockThatNeverVerifiesZeroesTheMagic) {
 }
 
 // The fault hits the magic's writes (9C000000, four bytes), not block 0 and
-// not the zeros written behind the failure.
+// not the zeros written behind the failure, which are read back.
 TEST(Upload, MagicThatNeverVerifiesIsZeroed) {
   TempDir dir;
   const std::string image = large_image(2 * 8192);
   const UploadRun run = upload(dir, image, {"--damage-write", "9C000000/4:6"});
-  EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()) + "\nFehler beim Daten-Upload auf Block 9C000000 !");
+  EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()) + kMagicFailedOut);
   EXPECT_EQ(run.korvan.exit_status, 1);
   EXPECT_EQ(count(run.commands, "9c000000-9c000004u"), 7);
-  EXPECT_EQ(count(run.commands, "9c000000-9c000004r"), 5);
+  EXPECT_EQ(count(run.commands, "9c000000-9c000004r"), 6);
   EXPECT_EQ(run.memory.substr(0, 4), std::string(4, '\0'));
   EXPECT_TRUE(run.memory.substr(4) == image.substr(4));
+}
+
+// The magic's step as the receiver ends it: switched off or cut off right
+// behind the magic's write, it holds the whole image, magic and all, and
+// korvan, which saw neither the magic nor the zeros behind it come back,
+// says that the copy may be valid, or not. A magic that never comes back
+// intact, not even as zeros, is no more certain.
+TEST(Upload, MagicStepSaysWhatIsKnown) {
+  struct {
+    std::vector<std::string> faults;
+    std::string verdict;
+    bool holds_the_image;
+  } cases[] = {
+      {{"--die-after", "9C000000/4"}, kMagicUnconfirmed, true},
+      {{"--silent-after", "9C000000/4"}, kMagicUnconfirmed, true},
+      {{"--damage-write", "9C000000/4:always"}, kMagicUnconfirmed, false},
+      {{"--damage-write", "9C000000/4:6"}, kMagicZeroed, false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string image = large_image(2 * 8192);
+    const UploadRun run = upload(dir, image, c.faults);
+    EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()) + kMagicFailedOut) << c.faults[0];
+    EXPECT_TRUE(run.korvan.err.ends_with("\n" + c.verdict)) << c.faults[0] << run.korvan.err;
+    EXPECT_EQ(run.korvan.exit_status, 1) << c.faults[0];
+    EXPECT_EQ(run.memory == image, c.holds_the_image) << c.faults[0];
+    EXPECT_TRUE(run.memory.substr(4) == image.substr(4)) << c.faults[0];
+  }
 }
 
 // Block 0's read-back right after its write tests the connection: the
@@ -300,6 +340,27 @@ TEST(Upload, InterruptedUploadLeavesNoMagic) {
   EXPECT_TRUE(interrupted.out.ends_with(kAborted)) << interrupted.out;
   session.receiver.stop();
   EXPECT_EQ(session.dir.read("memory.bin").substr(0, 4), std::string(4, '\0'));
+}
+
+// A second signal while the magic's read-back waits for an answer ends the
+// run at once: standard error says that the magic may have arrived.
+TEST(Upload, SecondInterruptInTheMagicStepSaysTheCopyIsUnknown) {
+  TempDir dir;
+  const std::string image = large_image(2 * 8192);
+  dir.write("image.bin", image);
+  ReceiverProcess receiver({"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt"), "--mute-read",
+                            "9C000000/4:always"});
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}};
+  run.signal_when = [&] { return dir.read("commands.txt").find("9c000000-9c000004r") != std::string::npos; };
+  run.second_signal_number = SIGTERM;
+  const ProcessResult r = run_process({korvan_path(), "image.bin", "COM1"}, run);
+  receiver.stop();
+  EXPECT_EQ(r.exit_status, 130);
+  EXPECT_EQ(r.out, upload_header() + passes(image.size()));
+  EXPECT_TRUE(r.err.ends_with(kEndedInMagicStep)) << r.err;
+  EXPECT_TRUE(dir.read("memory.bin") == image);
 }
 
 TEST(Upload, InterruptedUploadLeavesTheReceiverReady) {

@@ -128,6 +128,19 @@ void UploadReport::finished(const UploadOutcome& outcome) {
                     std::to_string(VERIFY_ATTEMPTS) + " Versuchen nicht fehlerfrei an; der Receiver haelt kein "
                     "gueltiges Abbild." + kCheckTheLine);
       return;
+    case UploadVerdict::magic_failed:
+      console_.note("Upload fehlgeschlagen: die Kennung (die ersten " + std::to_string(kMagicSize) +
+                    " Bytes bei " + address_text(DEVICE_BASE) + ") kam auch nach " +
+                    std::to_string(VERIFY_ATTEMPTS) + " Versuchen nicht fehlerfrei an und ist wieder geloescht; "
+                    "der Receiver haelt kein gueltiges Abbild." + kCheckTheLine);
+      return;
+    case UploadVerdict::magic_unconfirmed:
+      console_.note("Upload nicht bestaetigt: die Kennung (die ersten " + std::to_string(kMagicSize) +
+                    " Bytes bei " + address_text(DEVICE_BASE) + ") ist gesendet, aber der Receiver bestaetigte "
+                    "sie nicht, und sie liess sich nicht nachpruefbar loeschen. Die Kopie im Receiver kann "
+                    "vollstaendig und gueltig sein oder nicht; Receiver und Kabel pruefen, dann zur Sicherheit erneut "
+                    "hochladen.\n");
+      return;
     case UploadVerdict::interrupted:
       console_.note("Upload abgebrochen: der Receiver haelt kein gueltiges Abbild; bitte erneut hochladen.\n");
       return;

@@ -2,8 +2,9 @@
 // Copies an image into the receiver's memory from DEVICE_BASE on and
 // verifies every block, rewriting damaged ones. The image's first four
 // bytes (its magic) go out as zeros with block 0 and are written last, once
-// every block has verified: until then, and after any failure, the copy in
-// the receiver does not look like a guide.
+// every block has verified: until then the copy in the receiver does not
+// look like a guide. A magic that never verifies is overwritten with zeros
+// and those are checked; where neither comes back, the outcome says so.
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +31,10 @@ enum class UploadVerdict {
   verified,           // every block and the magic arrived intact
   port_unavailable,   // the port could not be opened (or the file read)
   connection_failed,  // block 0 did not come back as written (see ReadBackFault)
-  block_failed,       // a block, or the magic, never verified
+  block_failed,       // a block never verified; the magic was never sent
+  magic_failed,       // the magic never verified; zeros came back in its place
+  magic_unconfirmed,  // the magic went out, and neither it nor zeros in its
+                      // place came back: the copy may be whole, or not
   interrupted,        // stopped on request between two commands
 };
 
@@ -81,7 +85,9 @@ struct UploadOptions {
   // Each call goes to them in this order; none: nobody watches.
   std::vector<UploadObserver*> observers;
   // Asked before every command; true stops the upload there. Not asked
-  // once the magic's step has begun. Default: a signal arrived.
+  // once the magic's step has begun. Default: a signal arrived (and a
+  // second signal, which ends the process at once, says from the magic's
+  // step on that the receiver's copy is unknown).
   std::function<bool()> stop_requested;
 };
 
