@@ -482,5 +482,31 @@ TEST(Upload, ConversionFollowedByUpload) {
   EXPECT_TRUE(r.out.ends_with("\nUpload  .\nPruefen .")) << r.out;
 }
 
+// Ctrl-C during the upload behind a conversion stops the upload; the new
+// image is already in place, and standard error says so.
+TEST(Upload, InterruptedUploadAfterAConversionKeepsTheNewImage) {
+  TempDir dir;
+  std::string guide;
+  for (int i = 0; i < 600; ++i) {
+    guide += "Titel: Film " + std::to_string(i) + "\nEpisode: L\xE4nge: 1:30\nZDF: " + std::to_string(14 + i % 10) +
+             ".10./" + std::to_string(i % 24) + ":" + std::to_string(10 + i % 50) + "\nDarsteller: x\nInhalt " +
+             std::to_string(i) + "\n";
+  }
+  dir.write("mguide.txt", guide);
+  dir.write("filminfo.bin", "altes Abbild");
+  ReceiverProcess receiver({"--log", dir.file("commands.txt")});
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}, {"KORVAN_TODAY", "2003-10-13"}};
+  run.signal_when = [&] { return dir.read("commands.txt").find("9c002000-9c004000u") != std::string::npos; };
+  const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM1"}, run);
+  receiver.stop();
+  EXPECT_EQ(r.exit_status, 130);
+  EXPECT_TRUE(r.out.ends_with(kAborted)) << r.out;
+  EXPECT_TRUE(r.err.ends_with("\nAbgebrochen; das neue Abbild filminfo.bin ist schon geschrieben.\n")) << r.err;
+  EXPECT_GT(dir.read("filminfo.bin").size(), 2u * 8192);
+  EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
+}
+
 }  // namespace
 }  // namespace korvan::testing

@@ -33,7 +33,7 @@ WriteFailure failure_of(int error) {
 
 }  // namespace
 
-WriteFailure replace_file(const std::string& path, std::span<const ByteRange> parts) {
+WriteFailure replace_file(const std::string& path, std::span<const ByteRange> parts, ReplacementNote told) {
   const std::string stem = path + "." + std::to_string(current_process_id()) + "-";
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     const std::string temporary = stem + std::to_string(attempt) + ".tmp";
@@ -52,8 +52,16 @@ WriteFailure replace_file(const std::string& path, std::span<const ByteRange> pa
       }
     }
     if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    if (error == 0 && rename_over(temporary, path)) return WriteFailure::none;
-    if (error == 0) error = errno;
+    if (error == 0) {
+      // From here a missing temporary file means it was renamed into place.
+      if (told.note != nullptr) told.note->arm_once_gone(told.text, temporary);
+      if (rename_over(temporary, path)) {
+        if (told.note != nullptr) told.note->arm(told.text);
+        return WriteFailure::none;
+      }
+      error = errno;
+      if (told.note != nullptr) told.note->disarm();
+    }
     std::remove(temporary.c_str());
     return failure_of(error);
   }

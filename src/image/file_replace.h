@@ -13,6 +13,8 @@
 #include <span>
 #include <string>
 
+#include "common/interrupt.h"
+
 namespace korvan {
 
 struct ByteRange {
@@ -23,7 +25,15 @@ struct ByteRange {
 // Why a file could not be written; `none` when it was.
 enum class WriteFailure { none, no_permission, disk_full, read_only, folder_missing, other };
 
-WriteFailure replace_file(const std::string& path, std::span<const ByteRange> parts);
+// What an immediate end of the process says once the new file is in place:
+// `note` is armed with `text` (see NoteOnInterrupt) as the file is
+// replaced, and stays armed.
+struct ReplacementNote {
+  NoteOnInterrupt* note = nullptr;
+  const char* text = nullptr;
+};
+
+WriteFailure replace_file(const std::string& path, std::span<const ByteRange> parts, ReplacementNote told = {});
 
 // The reason in German, for the user, without a line feed.
 std::string write_failure_reason(WriteFailure failure);
