@@ -273,6 +273,35 @@ TEST(KorvanProcess, InterruptAfterTheReplacementSaysTheNewImageIsWritten) {
   EXPECT_EQ(files_in(dir), (std::vector<std::string>{"filminfo.bin", "mguide.txt"}));
 }
 
+// Temporary files that killed runs left beside the image go with the next
+// conversion there, once their process has ended; those of a running
+// process, of another file or in another folder stay.
+TEST(KorvanProcess, LeftoversOfEndedRunsAreRemoved) {
+  TempDir dir;
+  // A shell that has ended and been waited for: its id names no process.
+  const std::string ended = run_process({"/bin/sh", "-c", "echo $$"}).out;
+  const std::string ended_id = ended.substr(0, ended.find('\n'));
+  ASSERT_FALSE(ended_id.empty());
+  const std::string running_id = std::to_string(getpid());
+  std::filesystem::create_directory(dir.file("alt"));
+  const std::vector<std::string> kept = {"alt/filminfo.bin." + ended_id + "-0.tmp",
+                                         "filminfo.bin." + running_id + "-0.tmp",
+                                         "filminfo.bin." + ended_id + "-0.tmp.bak",
+                                         "sender.txt." + ended_id + "-0.tmp"};
+  for (const std::string& name : kept) dir.write(name, "Reste");
+  dir.write("filminfo.bin." + ended_id + "-0.tmp", "Reste");
+  dir.write("filminfo.bin." + ended_id + "-7.tmp", "Reste");
+  dir.write("mguide.txt", kNachtzugGuide);
+  const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"alt", "filminfo.bin", "mguide.txt"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files_in(dir), expected);
+}
+
 // Standard output and error into one file: the texts of both streams keep
 // the order in which they were written, though korvan holds back what goes
 // to a redirected standard output during the conversion.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -17,6 +18,18 @@ namespace {
 // regular expression).
 testing::Matcher<const std::string&> exactly(const std::string& text) {
   return testing::Matcher<const std::string&>(text);
+}
+
+TEST(FileReplacePosix, ProcessExists) {
+  EXPECT_TRUE(process_exists(current_process_id()));
+  EXPECT_TRUE(process_exists(1));  // init: another user's process is there too
+  // A child that has ended and been waited for is no process any more.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_FALSE(process_exists(static_cast<unsigned long>(child)));
 }
 
 // From the rename on, a signal that ends the run says the new file is in
