@@ -1,13 +1,19 @@
 // The upload over the scripted port against a receiver whose answers the
 // input decides: intact, damaged, cut short, lengthened, dropped or late
 // (also far beyond the host's patience), and writes that the receiver
-// stores damaged; the input may also ask the upload to stop. The upload
-// must end within bounded virtual time, may report success only when the
-// receiver holds the image exactly, and must not leave the image's magic
-// in the receiver otherwise.
+// stores damaged; the input may also ask the upload to stop, and end the
+// receiver's life, or silence it, after any command. The upload must end
+// within bounded virtual time, may report success only when the receiver
+// holds the image exactly, and must not leave the image's magic in the
+// receiver otherwise, unless it says that the receiver's copy is unknown.
+// A failed connection test keeps a description of block 0's read-back that
+// fits the block.
 //
 // Input: two bytes for the image's size, one for the question to the stop
-// request that says yes (0: none), then three bytes per read answer.
+// request that says yes (0: none), one for the receiver's end (0: none;
+// else bits 0-6 the commands it still handles, bit 7 set: it is switched
+// off and answers on their way are lost, clear: the line goes silent and
+// they still come), then three bytes per read answer.
 
 #include <algorithm>
 #include <cstddef>
@@ -60,22 +66,39 @@ class Script {
 // through the script.
 class ScriptedReceiver {
  public:
-  ScriptedReceiver(ScriptedPort& port, Script& script)
-      : port_(port), script_(script), protocol_(DEVICE_BASE, kMemorySize) {
+  ScriptedReceiver(ScriptedPort& port, Script& script, std::uint8_t end)
+      : port_(port),
+        script_(script),
+        protocol_(DEVICE_BASE, kMemorySize),
+        commands_left_(end & 0x7F),
+        switched_off_((end & 0x80) != 0),
+        ended_(end == 0x80) {
     port.on_byte = [this](std::uint8_t byte) { take(byte); };
   }
   const std::vector<std::uint8_t>& memory() const { return protocol_.memory(); }
 
  private:
   void take(std::uint8_t byte) {
+    if (ended_) return;
     protocol_.feed(std::span(&byte, 1), answers_);
     for (receiver::Answer& answer : answers_) react(answer.bytes);
     answers_.clear();
     if (write_.left > 0) {
-      if (--write_.left == 0) stored(write_);
+      if (--write_.left == 0) {
+        stored(write_);
+        handled();
+      }
     } else if (byte == '\r') {
       write_ = write_of(protocol_.commands().back());
+      if (write_.left == 0) handled();  // a read, answered above
     }
+  }
+
+  // One more command done: a write once its data is stored.
+  void handled() {
+    if (commands_left_ == 0 || --commands_left_ > 0) return;
+    ended_ = true;
+    if (switched_off_) port_.lose_input_to_come();
   }
 
   // One reaction byte: bits 0-2 the kind, bits 3-7 with a second byte the
@@ -137,6 +160,9 @@ class ScriptedReceiver {
   std::vector<receiver::Answer> answers_;  // kept, as it is asked for every byte
   Write write_;
   std::optional<std::uint8_t> damage_next_write_;
+  int commands_left_;  // 0: no end
+  bool switched_off_;
+  bool ended_;         // nothing more is taken or answered
 };
 
 }  // namespace
@@ -147,15 +173,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   const std::size_t image_size = fuzz::image_size_for(data[0], data[1]);
   const int stop_at_question = data[2];
+  const std::uint8_t receiver_end = size > 3 ? data[3] : 0;
   std::vector<std::uint8_t> image(image_size);
   for (std::size_t i = 0; i < image_size; ++i) image[i] = static_cast<std::uint8_t>((i * 31) ^ (i >> 8));
   const char magic[] = "Info";
   std::copy_n(magic, std::min<std::size_t>(image_size, 4), image.begin());
 
-  fuzz::Script script(std::span(data + 3, size - 3));
+  fuzz::Script script(std::span(data, size).subspan(std::min<std::size_t>(size, 4)));
   ScriptedPort port;
   port.keeps_line = false;
-  fuzz::ScriptedReceiver receiver(port, script);
+  fuzz::ScriptedReceiver receiver(port, script, receiver_end);
   CaptureConsole console;
   UploadOptions options;
   int questions = 0;
@@ -169,10 +196,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (outcome.succeeded()) {
     fuzz::require(std::equal(image.begin(), image.end(), memory.begin()),
                   "success reported, but the receiver holds something else");
-  } else {
+  } else if (outcome.verdict != UploadVerdict::magic_unconfirmed) {
     const auto magic_end = image.begin() + static_cast<std::ptrdiff_t>(std::min(image_size, kMagicSize));
     fuzz::require(!std::equal(image.begin(), magic_end, memory.begin()),
                   "the upload failed, but the receiver holds the magic");
+  }
+  if (outcome.verdict == UploadVerdict::connection_failed) {
+    const ReadBackFault& fault = outcome.connection_fault;
+    fuzz::require(fault.requested == std::min(image_size, BLOCK_SIZE), "the connection test asked for another length");
+    fuzz::require(fault.received != fault.requested ||
+                      (fault.first_difference && *fault.first_difference >= DEVICE_BASE &&
+                       *fault.first_difference - DEVICE_BASE < fault.requested),
+                  "a read-back of the asked length without a difference inside the block");
+    fuzz::require(fault.received == fault.requested || !fault.first_difference,
+                  "a difference named in a read-back of another length");
   }
   return 0;
 }

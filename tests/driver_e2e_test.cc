@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <future>
 #include <iterator>
@@ -273,6 +274,71 @@ TEST(KorvanProcess, InterruptedConversionKeepsTheOldImage) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"filminfo.bin", "guide.txt", "pid.txt"}));
+}
+
+// What a folder holds, sorted; folders with their files behind a slash.
+std::vector<std::string> files_in(const TempDir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    names.push_back(std::filesystem::relative(entry.path(), dir.path()).generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Ctrl-C once the new image has replaced the old one, while the report
+// behind the summary is being written (standard error takes nothing until
+// the signal came): the run ends with 130, and standard error says that the
+// new image is there, not the old one.
+TEST(KorvanProcess, InterruptAfterTheReplacementSaysTheNewImageIsWritten) {
+  TempDir dir;
+  dir.write("filminfo.bin", "altes Abbild");
+  // A channel the table does not know: the report names it on standard
+  // error, the first text there.
+  dir.write("mguide.txt", kNachtzugGuide + "Titel: Anders\nEpisode: L\xE4nge: 1:00\nUnbekannt: 15.10./21:15\n"
+                                          "Darsteller: x\nNichts\n");
+  ProcessOptions options = at_date(dir);
+  options.error_stalled = true;
+  // Should the run wait for standard error before the replacement, the
+  // signal comes all the same, and the checks below fail.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  options.signal_when = [&] {
+    return dir.read("filminfo.bin") != "altes Abbild" || std::chrono::steady_clock::now() > give_up;
+  };
+  const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, options);
+  EXPECT_EQ(r.exit_status, 130);
+  EXPECT_EQ(r.err, "\nAbgebrochen; das neue Abbild filminfo.bin ist schon geschrieben.\n");
+  EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
+  EXPECT_EQ(files_in(dir), (std::vector<std::string>{"filminfo.bin", "mguide.txt"}));
+}
+
+// Temporary files that killed runs left beside the image go with the next
+// conversion there, once their process has ended; those of a running
+// process, of another file or in another folder stay.
+TEST(KorvanProcess, LeftoversOfEndedRunsAreRemoved) {
+  TempDir dir;
+  // A shell that has ended and been waited for: its id names no process.
+  const std::string ended = run_process({"/bin/sh", "-c", "echo $$"}).out;
+  const std::string ended_id = ended.substr(0, ended.find('\n'));
+  ASSERT_FALSE(ended_id.empty());
+  const std::string running_id = std::to_string(getpid());
+  std::filesystem::create_directory(dir.file("alt"));
+  const std::vector<std::string> kept = {"alt/filminfo.bin." + ended_id + "-0.tmp",
+                                         "filminfo.bin." + running_id + "-0.tmp",
+                                         "filminfo.bin." + ended_id + "-0.tmp.bak",
+                                         "sender.txt." + ended_id + "-0.tmp"};
+  for (const std::string& name : kept) dir.write(name, "Reste");
+  dir.write("filminfo.bin." + ended_id + "-0.tmp", "Reste");
+  dir.write("filminfo.bin." + ended_id + "-7.tmp", "Reste");
+  dir.write("mguide.txt", kNachtzugGuide);
+  const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"alt", "filminfo.bin", "mguide.txt"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files_in(dir), expected);
 }
 
 // Standard output and error into one file: the texts of both streams keep

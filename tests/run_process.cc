@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -33,11 +34,29 @@ std::vector<std::string> child_environment(const ProcessOptions& options) {
   return env;
 }
 
+namespace {
+
+// Writes into the pipe until it takes no more byte; returns how many it took.
+std::size_t fill_pipe(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+  const char chunk[4096] = {};
+  std::size_t filled = 0;
+  for (std::size_t size : {sizeof chunk, std::size_t{1}}) {
+    for (ssize_t w; (w = write(fd, chunk, size)) > 0;) filled += static_cast<std::size_t>(w);
+  }
+  fcntl(fd, F_SETFL, flags);
+  return filled;
+}
+
+}  // namespace
+
 ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOptions& options) {
   int out_pipe[2], err_pipe[2], in_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0 || pipe(in_pipe) != 0) {
     throw std::runtime_error("pipe failed");
   }
+  const std::size_t filler = options.error_stalled ? fill_pipe(err_pipe[1]) : 0;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
@@ -89,15 +108,17 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
     out_open = false;
   }
   bool signalled = false;
+  std::size_t filler_left = filler;
   while (out_open || err_open) {
     pollfd fds[3];
     int n = 0;
     if (out_open) fds[n++] = {out_pipe[0], POLLIN, 0};
-    if (err_open) fds[n++] = {err_pipe[0], POLLIN, 0};
+    if (err_open && (!options.error_stalled || signalled)) fds[n++] = {err_pipe[0], POLLIN, 0};
     if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
     const bool watching = options.signal_when && !signalled;
     if (watching && options.signal_when()) {
       kill(pid, options.signal_number);
+      if (options.second_signal_number != 0) kill(pid, options.second_signal_number);
       signalled = true;
     }
     if (poll(fds, static_cast<nfds_t>(n), watching ? 5 : -1) < 0) {
@@ -120,9 +141,14 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
       bool is_out = fds[i].fd == out_pipe[0];
       if (got <= 0) {
         (is_out ? out_open : err_open) = false;
-      } else {
-        (is_out ? result.out : result.err).append(buffer, static_cast<size_t>(got));
+        continue;
       }
+      std::size_t skip = 0;
+      if (!is_out) {
+        skip = std::min(filler_left, static_cast<std::size_t>(got));
+        filler_left -= skip;
+      }
+      (is_out ? result.out : result.err).append(buffer + skip, static_cast<size_t>(got) - skip);
     }
   }
   if (in_fd >= 0) close(in_fd);

@@ -29,6 +29,13 @@ struct ProcessOptions {
   // Standard output goes into a pipe whose reading end is already closed.
   bool output_closed = false;
   int signal_number = 2;  // SIGINT
+  // When not 0, sent right behind the first: of another number, since two
+  // signals of one number may arrive as one.
+  int second_signal_number = 0;
+  // Standard error goes into a pipe that stays full until the signal has
+  // been sent, so that the child's first text there waits; the bytes that
+  // filled it are not kept.
+  bool error_stalled = false;
 };
 
 // The test's environment with the variables of `options` added or replaced,

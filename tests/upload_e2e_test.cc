@@ -3,6 +3,7 @@
 // and logs the commands it received.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -22,6 +23,19 @@ namespace {
 const std::string kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien ins Nox-EPG-Format";
 
 const std::string kAborted = "\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n";
+
+const std::string kMagicFailedOut = "\nFehler beim Daten-Upload auf Block 9C000000 !";
+const std::string kCheckTheLine = " Kabel und Stecker pruefen, dann erneut hochladen.\n";
+const std::string kMagicZeroed =
+    "Upload fehlgeschlagen: die Kennung (die ersten 4 Bytes bei 9C000000) kam auch nach 5 Versuchen nicht "
+    "fehlerfrei an und ist wieder geloescht; der Receiver haelt kein gueltiges Abbild." + kCheckTheLine;
+const std::string kMagicUnconfirmed =
+    "Upload nicht bestaetigt: die Kennung (die ersten 4 Bytes bei 9C000000) ist gesendet, aber der Receiver "
+    "bestaetigte sie nicht, und sie liess sich nicht nachpruefbar loeschen. Die Kopie im Receiver kann "
+    "vollstaendig und gueltig sein oder nicht; Receiver und Kabel pruefen, dann zur Sicherheit erneut hochladen.\n";
+const std::string kEndedInMagicStep =
+    "\nUpload abgebrochen beim Schreiben und Pruefen der Kennung: die Kopie im Receiver kann vollstaendig und "
+    "gueltig sein oder nicht; bitte erneut hochladen.\n";
 
 std::string block_command(std::size_t index, std::size_t size, char kind) {
   char text[32];
@@ -185,17 +199,81 @@ TEST(Upload, BlockThatNeverVerifiesZeroesTheMagic) {
 }
 
 // The fault hits the magic's writes (9C000000, four bytes), not block 0 and
-// not the zeros written behind the failure.
+// not the zeros written behind the failure, which are read back.
 TEST(Upload, MagicThatNeverVerifiesIsZeroed) {
   TempDir dir;
   const std::string image = large_image(2 * 8192);
   const UploadRun run = upload(dir, image, {"--damage-write", "9C000000/4:6"});
-  EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()) + "\nFehler beim Daten-Upload auf Block 9C000000 !");
+  EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()) + kMagicFailedOut);
   EXPECT_EQ(run.korvan.exit_status, 1);
   EXPECT_EQ(count(run.commands, "9c000000-9c000004u"), 7);
-  EXPECT_EQ(count(run.commands, "9c000000-9c000004r"), 5);
+  EXPECT_EQ(count(run.commands, "9c000000-9c000004r"), 6);
   EXPECT_EQ(run.memory.substr(0, 4), std::string(4, '\0'));
   EXPECT_TRUE(run.memory.substr(4) == image.substr(4));
+}
+
+// The magic's step as the receiver ends it: switched off or cut off right
+// behind the magic's write, it holds the whole image, magic and all, and
+// korvan, which saw neither the magic nor the zeros behind it come back,
+// says that the copy may be valid, or not. A magic that never comes back
+// intact, not even as zeros, is no more certain.
+TEST(Upload, MagicStepSaysWhatIsKnown) {
+  struct {
+    std::vector<std::string> faults;
+    std::string verdict;
+    bool holds_the_image;
+  } cases[] = {
+      {{"--die-after", "9C000000/4"}, kMagicUnconfirmed, true},
+      {{"--silent-after", "9C000000/4"}, kMagicUnconfirmed, true},
+      {{"--damage-write", "9C000000/4:always"}, kMagicUnconfirmed, false},
+      {{"--damage-write", "9C000000/4:6"}, kMagicZeroed, false},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string image = large_image(2 * 8192);
+    const UploadRun run = upload(dir, image, c.faults);
+    EXPECT_EQ(run.korvan.out, upload_header() + passes(image.size()) + kMagicFailedOut) << c.faults[0];
+    EXPECT_TRUE(run.korvan.err.ends_with("\n" + c.verdict)) << c.faults[0] << run.korvan.err;
+    EXPECT_EQ(run.korvan.exit_status, 1) << c.faults[0];
+    EXPECT_EQ(run.memory == image, c.holds_the_image) << c.faults[0];
+    EXPECT_TRUE(run.memory.substr(4) == image.substr(4)) << c.faults[0];
+  }
+}
+
+// Block 0's read-back right after its write tests the connection: the
+// verdict tells silence from an answer that came short, long or other than
+// written, and where it first differed (the receiver's faults change the
+// block's middle byte).
+TEST(Upload, ConnectionTestSaysWhatCameBack) {
+  const std::string answered = "Upload fehlgeschlagen: der Receiver antwortet, aber ";
+  struct {
+    std::vector<std::string> faults;
+    std::string verdict;
+  } cases[] = {
+      {{"--mute-read", "all:always"},
+       "Upload fehlgeschlagen: der Receiver antwortet nicht. Ist er eingeschaltet, das Kabel gesteckt und der Port "
+       "der richtige? korvan --list-ports zeigt die Ports.\n"},
+      {{"--short-read", "9C000000/2000:always"},
+       answered + "beim Verbindungstest kamen von Block 9C000000 nur 8191 der 8192 Bytes zurueck." + kCheckTheLine},
+      {{"--extra-read", "9C000000/2000:always"},
+       answered + "beim Verbindungstest kamen von Block 9C000000 mehr als die 8192 erfragten Bytes zurueck." +
+           kCheckTheLine},
+      {{"--damage-read", "9C000000/2000"},
+       answered + "Block 9C000000 kam beim Verbindungstest anders zurueck, als er geschrieben wurde (erste "
+                  "Abweichung bei 9C001000)." + kCheckTheLine},
+      {{"--damage-write", "9C000000/2000"},
+       answered + "Block 9C000000 kam beim Verbindungstest anders zurueck, als er geschrieben wurde (erste "
+                  "Abweichung bei 9C001000)." + kCheckTheLine},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const UploadRun run = upload(dir, large_image(3 * 8192), c.faults);
+    EXPECT_EQ(run.korvan.out, upload_header() + "\nUpload  .\nKommunikationsfehler!\n") << c.faults[0];
+    EXPECT_TRUE(run.korvan.err.ends_with("\n" + c.verdict)) << c.faults[0] << run.korvan.err;
+    EXPECT_EQ(run.korvan.exit_status, 1) << c.faults[0];
+    ASSERT_FALSE(run.commands.empty()) << c.faults[0];
+    EXPECT_EQ(run.commands.back(), "9c000000-9c002000r") << c.faults[0];
+  }
 }
 
 // A receiver switched off, or a cable pulled, after block 3 arrived: what
@@ -262,6 +340,27 @@ TEST(Upload, InterruptedUploadLeavesNoMagic) {
   EXPECT_TRUE(interrupted.out.ends_with(kAborted)) << interrupted.out;
   session.receiver.stop();
   EXPECT_EQ(session.dir.read("memory.bin").substr(0, 4), std::string(4, '\0'));
+}
+
+// A second signal while the magic's read-back waits for an answer ends the
+// run at once: standard error says that the magic may have arrived.
+TEST(Upload, SecondInterruptInTheMagicStepSaysTheCopyIsUnknown) {
+  TempDir dir;
+  const std::string image = large_image(2 * 8192);
+  dir.write("image.bin", image);
+  ReceiverProcess receiver({"--save", dir.file("memory.bin"), "--log", dir.file("commands.txt"), "--mute-read",
+                            "9C000000/4:always"});
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}};
+  run.signal_when = [&] { return dir.read("commands.txt").find("9c000000-9c000004r") != std::string::npos; };
+  run.second_signal_number = SIGTERM;
+  const ProcessResult r = run_process({korvan_path(), "image.bin", "COM1"}, run);
+  receiver.stop();
+  EXPECT_EQ(r.exit_status, 130);
+  EXPECT_EQ(r.out, upload_header() + passes(image.size()));
+  EXPECT_TRUE(r.err.ends_with(kEndedInMagicStep)) << r.err;
+  EXPECT_TRUE(dir.read("memory.bin") == image);
 }
 
 TEST(Upload, InterruptedUploadLeavesTheReceiverReady) {
@@ -381,6 +480,32 @@ TEST(Upload, ConversionFollowedByUpload) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(r.out.starts_with(upload_header("mguide.txt")));
   EXPECT_TRUE(r.out.ends_with("\nUpload  .\nPruefen .")) << r.out;
+}
+
+// Ctrl-C during the upload behind a conversion stops the upload; the new
+// image is already in place, and standard error says so.
+TEST(Upload, InterruptedUploadAfterAConversionKeepsTheNewImage) {
+  TempDir dir;
+  std::string guide;
+  for (int i = 0; i < 600; ++i) {
+    guide += "Titel: Film " + std::to_string(i) + "\nEpisode: L\xE4nge: 1:30\nZDF: " + std::to_string(14 + i % 10) +
+             ".10./" + std::to_string(i % 24) + ":" + std::to_string(10 + i % 50) + "\nDarsteller: x\nInhalt " +
+             std::to_string(i) + "\n";
+  }
+  dir.write("mguide.txt", guide);
+  dir.write("filminfo.bin", "altes Abbild");
+  ReceiverProcess receiver({"--log", dir.file("commands.txt")});
+  ProcessOptions run;
+  run.working_dir = dir.path();
+  run.env = {{"KORVAN_COM1", receiver.device()}, {"KORVAN_TODAY", "2003-10-13"}};
+  run.signal_when = [&] { return dir.read("commands.txt").find("9c002000-9c004000u") != std::string::npos; };
+  const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM1"}, run);
+  receiver.stop();
+  EXPECT_EQ(r.exit_status, 130);
+  EXPECT_TRUE(r.out.ends_with(kAborted)) << r.out;
+  EXPECT_TRUE(r.err.ends_with("\nAbgebrochen; das neue Abbild filminfo.bin ist schon geschrieben.\n")) << r.err;
+  EXPECT_GT(dir.read("filminfo.bin").size(), 2u * 8192);
+  EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 
 #include "common/interrupt.h"
 #include "common/interrupt_state.h"
@@ -11,10 +12,26 @@
 namespace korvan {
 namespace {
 
+void write_to_error(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t written = write(STDERR_FILENO, bytes, length);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+  }
+}
+
+// Anything but a plain "no such file" counts as there: a note is only
+// ever written on proof.
+bool file_exists(const char* path) { return access(path, F_OK) == 0 || errno != ENOENT; }
+
 extern "C" void on_interrupt_signal(int) {
   const int saved_errno = errno;
   if (interrupt_state::must_end_now()) {
     if (void (*first)() = interrupt_state::before_immediate_end.load()) first();
+    // Before the removal, which would make the file of a note gone.
+    interrupt_state::write_notes(write_to_error, file_exists, "\n");
     if (const char* path = interrupt_state::removal_path.load()) unlink(path);
     _exit(kInterruptedExitStatus);
   }

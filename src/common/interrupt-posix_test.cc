@@ -12,6 +12,12 @@
 namespace korvan {
 namespace {
 
+// Standard error of the child, byte for byte (a plain string would be a
+// regular expression).
+testing::Matcher<const std::string&> exactly(const std::string& text) {
+  return testing::Matcher<const std::string&>(text);
+}
+
 std::string scratch_file(const std::string& name) {
   const std::string path = (std::filesystem::temp_directory_path() /
                             (name + "-" + std::to_string(getpid()))).string();
@@ -58,6 +64,83 @@ TEST(InterruptDeathTest, DeferredFirstSignalIsARequestAndTheSecondEndsAtOnce) {
         std::_Exit(0);
       },
       testing::ExitedWithCode(kInterruptedExitStatus), "");
+}
+
+// Armed notes go to standard error in the order of their making, each
+// on a line of its own; a disarmed one, or one whose file is still there,
+// says nothing. The check comes before the removal, which would make the
+// file gone.
+TEST(InterruptDeathTest, ImmediateEndWritesTheArmedNotes) {
+  const std::string present = scratch_file("korvan-interrupt-note");
+  const std::string gone = present + "-gone";
+  using Notes = NoteOnInterrupt[3];
+  struct {
+    const char* name;
+    void (*arm)(Notes& notes, const std::string& present, const std::string& gone);
+    const char* err;
+  } cases[] = {
+      {"none armed", [](Notes&, const std::string&, const std::string&) {}, ""},
+      {"two in order",
+       [](Notes& notes, const std::string&, const std::string&) {
+         notes[2].arm("Dritte");
+         notes[0].arm("Erste");
+       },
+       "\nErste\nDritte\n"},
+      {"disarmed",
+       [](Notes& notes, const std::string&, const std::string&) {
+         notes[1].arm("Zweite");
+         notes[1].disarm();
+       },
+       ""},
+      {"file still there",
+       [](Notes& notes, const std::string& there, const std::string&) { notes[0].arm_once_gone("Erste", there); },
+       ""},
+      {"file gone",
+       [](Notes& notes, const std::string&, const std::string& away) { notes[0].arm_once_gone("Erste", away); },
+       "\nErste\n"},
+      {"rearmed without its file",
+       [](Notes& notes, const std::string& there, const std::string&) {
+         notes[0].arm_once_gone("Erste", there);
+         notes[0].arm("Erste");
+       },
+       "\nErste\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          install_interrupt_handlers();
+          Notes notes;
+          c.arm(notes, present, gone);
+          // Removed only after the notes looked at their files.
+          RemoveOnInterrupt removal(present);
+          raise(SIGINT);
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(kInterruptedExitStatus), exactly(c.err))
+        << c.name;
+    EXPECT_FALSE(std::filesystem::exists(present)) << c.name;
+    // The next child needs it back.
+    scratch_file("korvan-interrupt-note");
+  }
+  std::filesystem::remove(present);
+}
+
+// A note counts only at an immediate end: the first signal of a deferred
+// run is a request and writes nothing.
+TEST(InterruptDeathTest, NotesWaitForTheSecondSignal) {
+  EXPECT_EXIT(
+      {
+        install_interrupt_handlers();
+        NoteOnInterrupt note;
+        note.arm("Kennung gesendet");
+        DeferredInterrupts deferred;
+        raise(SIGINT);
+        if (!interrupt_requested()) std::_Exit(4);
+        std::fputs("erster Abbruch\n", stderr);
+        raise(SIGTERM);
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(kInterruptedExitStatus), exactly("erster Abbruch\n\nKennung gesendet\n"));
 }
 
 TEST(InterruptDeathTest, ClosedPipeDoesNotEndTheProcess) {

@@ -2,14 +2,34 @@
 
 #include <windows.h>
 
+#include <cstddef>
+
 #include "common/interrupt.h"
 #include "common/interrupt_state.h"
 
 namespace korvan {
 namespace {
 
+void write_to_error(const char* bytes, std::size_t length) {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error == nullptr || error == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(error, bytes, static_cast<DWORD>(length), &written, nullptr);
+}
+
+// Anything but a plain "no such file" counts as there: a note is only
+// ever written on proof.
+bool file_exists(const char* path) {
+  if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND;
+}
+
 [[noreturn]] void end_now() {
   if (void (*first)() = interrupt_state::before_immediate_end.load()) first();
+  // Before the removal, which would make the file of a note gone; lines
+  // end as the C runtime's text mode ends them.
+  interrupt_state::write_notes(write_to_error, file_exists, "\r\n");
   if (const char* path = interrupt_state::removal_path.load()) DeleteFileA(path);
   // Not ExitProcess: the main thread may hold locks that exit code needs.
   TerminateProcess(GetCurrentProcess(), kInterruptedExitStatus);

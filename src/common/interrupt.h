@@ -20,9 +20,16 @@
 //   call_before_immediate_end()    a function an immediate end calls first
 //                                  (the console writes the output it holds
 //                                  back). One at a time.
+//   NoteOnInterrupt                while one is armed, an immediate end
+//                                  writes its text to standard error, after
+//                                  the held output and before the removal:
+//                                  what the run has already done that the
+//                                  exit status alone would hide. A few at
+//                                  a time.
 //
-// The handlers read only a flag, a path copied into static storage and the
-// function given, which must itself be async-signal-safe.
+// The handlers read only flags, paths copied into static storage, texts
+// that live as long as the program and the function given, which must
+// itself be async-signal-safe.
 
 #include <string>
 
@@ -56,6 +63,29 @@ class RemoveOnInterrupt {
   ~RemoveOnInterrupt();
   RemoveOnInterrupt(const RemoveOnInterrupt&) = delete;
   RemoveOnInterrupt& operator=(const RemoveOnInterrupt&) = delete;
+};
+
+class NoteOnInterrupt {
+ public:
+  // Made disarmed; one more than the handlers have room for never arms.
+  NoteOnInterrupt();
+  // Disarms.
+  ~NoteOnInterrupt();
+  NoteOnInterrupt(const NoteOnInterrupt&) = delete;
+  NoteOnInterrupt& operator=(const NoteOnInterrupt&) = delete;
+
+  // `text`: plain ASCII (the handler cannot convert it for a terminal),
+  // without line feeds, living as long as the program (a literal).
+  void arm(const char* text);
+  // Armed, but written only when `file` no longer exists at the end: for a
+  // temporary file that is being renamed into place, so that no moment
+  // around the rename tells wrong. A path longer than the static room
+  // does not arm.
+  void arm_once_gone(const char* text, const std::string& file);
+  void disarm();
+
+ private:
+  int slot_ = -1;  // -1: the handlers had no room for this note
 };
 
 }  // namespace korvan

@@ -5,6 +5,7 @@
 
 #include "channels/channel_table.h"
 #include "common/ascii.h"
+#include "common/interrupt.h"
 #include "common/version.h"
 #include "driver/help_text.h"
 #include "driver/upload_report.h"
@@ -145,7 +146,9 @@ int run_course(const std::vector<std::string>& args, const CommandLine& command,
   ChannelTable table;
   load_sender_file(program_dir + "sender.txt", table, console);
 
-  const ImagePaths paths{program_dir + "filminfo.bin", program_dir + "hdfbin-1-1E0000.raw"};
+  // Once the new image is in place, a run ended at once says so.
+  NoteOnInterrupt image_written;
+  const ImagePaths paths{program_dir + "filminfo.bin", program_dir + "hdfbin-1-1E0000.raw", &image_written};
   // The first two file arguments as typed, and the paths they name.
   std::string file_argument[2];
   std::string guide_path[2];
@@ -205,7 +208,11 @@ int run_course(const std::vector<std::string>& args, const CommandLine& command,
   }
   if (port_number <= 0) return kExitDone;
   // The bytes just written are the bytes checked and sent.
-  return upload_with_report(paths.image_path, &converted.image, port_number, open_port, port_failed, environment);
+  const int status =
+      upload_with_report(paths.image_path, &converted.image, port_number, open_port, port_failed, environment);
+  // A stop during the upload ends the run too: the new image stays.
+  if (status == kInterruptedExitStatus) console.err(std::string(kNewImageWritten) + "\n");
+  return status;
 }
 
 }  // namespace

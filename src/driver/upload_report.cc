@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "link/receiver_memory.h"
 #include "link/serial_port.h"
 #include "link/upload_time.h"
 
@@ -24,6 +25,35 @@ std::string kilobytes_per_second(double bytes, double seconds) {
 }
 
 const char* phase_name(UploadPhase phase) { return phase == UploadPhase::write ? "Schreiben" : "Pruefen"; }
+
+constexpr const char* kCheckTheLine = " Kabel und Stecker pruefen, dann erneut hochladen.\n";
+
+std::string address_text(std::uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08lX", static_cast<unsigned long>(address));
+  return text;
+}
+
+// Block 0 did not come back as written: silence, or what came instead.
+std::string connection_verdict(const ReadBackFault& fault) {
+  if (fault.received == 0) {
+    return "Upload fehlgeschlagen: der Receiver antwortet nicht. Ist er eingeschaltet, das Kabel gesteckt und der "
+           "Port der richtige? korvan --list-ports zeigt die Ports.\n";
+  }
+  const std::string block = "Block " + address_text(DEVICE_BASE);
+  const std::string requested = std::to_string(fault.requested);
+  std::string what;
+  if (fault.received < fault.requested) {
+    what = "beim Verbindungstest kamen von " + block + " nur " + std::to_string(fault.received) + " der " +
+           requested + " Bytes zurueck.";
+  } else if (fault.received > fault.requested) {
+    what = "beim Verbindungstest kamen von " + block + " mehr als die " + requested + " erfragten Bytes zurueck.";
+  } else {
+    what = block + " kam beim Verbindungstest anders zurueck, als er geschrieben wurde (erste Abweichung bei " +
+           address_text(fault.first_difference.value_or(DEVICE_BASE)) + ").";
+  }
+  return "Upload fehlgeschlagen: der Receiver antwortet, aber " + what + kCheckTheLine;
+}
 
 }  // namespace
 
@@ -86,17 +116,26 @@ void UploadReport::finished(const UploadOutcome& outcome) {
       console_.note("Kein Upload: der Port oder das Abbild war nicht verfuegbar (siehe oben).\n");
       return;
     case UploadVerdict::connection_failed:
-      console_.note("Upload fehlgeschlagen: der Receiver antwortet nicht. Ist er eingeschaltet, das Kabel "
-                    "gesteckt und der Port der richtige? korvan --list-ports zeigt die Ports.\n");
+      console_.note(connection_verdict(outcome.connection_fault));
       return;
-    case UploadVerdict::block_failed: {
-      char address[16];
-      std::snprintf(address, sizeof address, "%08lX", static_cast<unsigned long>(outcome.failed_address));
-      console_.note(std::string("Upload fehlgeschlagen: Block ") + address + " kam auch nach " +
+    case UploadVerdict::block_failed:
+      console_.note("Upload fehlgeschlagen: Block " + address_text(outcome.failed_address) + " kam auch nach " +
                     std::to_string(VERIFY_ATTEMPTS) + " Versuchen nicht fehlerfrei an; der Receiver haelt kein "
-                    "gueltiges Abbild. Kabel und Stecker pruefen, dann erneut hochladen.\n");
+                    "gueltiges Abbild." + kCheckTheLine);
       return;
-    }
+    case UploadVerdict::magic_failed:
+      console_.note("Upload fehlgeschlagen: die Kennung (die ersten " + std::to_string(kMagicSize) +
+                    " Bytes bei " + address_text(DEVICE_BASE) + ") kam auch nach " +
+                    std::to_string(VERIFY_ATTEMPTS) + " Versuchen nicht fehlerfrei an und ist wieder geloescht; "
+                    "der Receiver haelt kein gueltiges Abbild." + kCheckTheLine);
+      return;
+    case UploadVerdict::magic_unconfirmed:
+      console_.note("Upload nicht bestaetigt: die Kennung (die ersten " + std::to_string(kMagicSize) +
+                    " Bytes bei " + address_text(DEVICE_BASE) + ") ist gesendet, aber der Receiver bestaetigte "
+                    "sie nicht, und sie liess sich nicht nachpruefbar loeschen. Die Kopie im Receiver kann "
+                    "vollstaendig und gueltig sein oder nicht; Receiver und Kabel pruefen, dann zur Sicherheit erneut "
+                    "hochladen.\n");
+      return;
     case UploadVerdict::interrupted:
       console_.note("Upload abgebrochen: der Receiver haelt kein gueltiges Abbild; bitte erneut hochladen.\n");
       return;

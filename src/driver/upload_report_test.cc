@@ -72,6 +72,27 @@ TEST(UploadReport, WithoutATerminalOnlyTheExpectationAndTheVerdict) {
        "kein gueltiges Abbild. Kabel und Stecker pruefen, dann erneut hochladen.\n"},
       {{8192, UploadVerdict::interrupted, 0},
        "Upload abgebrochen: der Receiver haelt kein gueltiges Abbild; bitte erneut hochladen.\n"},
+      // The magic is named as such, and what is known of it is said.
+      {{8192, UploadVerdict::magic_failed, 0x9C000000},
+       "Upload fehlgeschlagen: die Kennung (die ersten 4 Bytes bei 9C000000) kam auch nach 5 Versuchen nicht "
+       "fehlerfrei an und ist wieder geloescht; der Receiver haelt kein gueltiges Abbild. Kabel und Stecker "
+       "pruefen, dann erneut hochladen.\n"},
+      {{8192, UploadVerdict::magic_unconfirmed, 0x9C000000},
+       "Upload nicht bestaetigt: die Kennung (die ersten 4 Bytes bei 9C000000) ist gesendet, aber der Receiver "
+       "bestaetigte sie nicht, und sie liess sich nicht nachpruefbar loeschen. Die Kopie im Receiver kann "
+       "vollstaendig und gueltig sein oder nicht; Receiver und Kabel pruefen, dann zur Sicherheit erneut "
+       "hochladen.\n"},
+      // Block 0 after its write: no answer, or what came instead.
+      {{8192, UploadVerdict::connection_failed, 0, {8192, 8191, std::nullopt}},
+       "Upload fehlgeschlagen: der Receiver antwortet, aber beim Verbindungstest kamen von Block 9C000000 nur "
+       "8191 der 8192 Bytes zurueck. Kabel und Stecker pruefen, dann erneut hochladen.\n"},
+      {{8192, UploadVerdict::connection_failed, 0, {8192, 8197, std::nullopt}},
+       "Upload fehlgeschlagen: der Receiver antwortet, aber beim Verbindungstest kamen von Block 9C000000 mehr "
+       "als die 8192 erfragten Bytes zurueck. Kabel und Stecker pruefen, dann erneut hochladen.\n"},
+      {{8192, UploadVerdict::connection_failed, 0, {8192, 8192, 0x9C001000}},
+       "Upload fehlgeschlagen: der Receiver antwortet, aber Block 9C000000 kam beim Verbindungstest anders "
+       "zurueck, als er geschrieben wurde (erste Abweichung bei 9C001000). Kabel und Stecker pruefen, dann "
+       "erneut hochladen.\n"},
   };
   for (const Case& c : cases) {
     Watched w;

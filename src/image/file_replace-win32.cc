@@ -52,4 +52,34 @@ bool rename_over(const std::string& from, const std::string& to) {
   }
 }
 
+// A process that has ended but whose object another program still holds
+// open is signalled; only "no such process" (ERROR_INVALID_PARAMETER) and
+// an ended process say no. Access denied is a process that runs.
+bool process_exists(unsigned long id) {
+  if (id == 0) return true;
+  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  // A wait that fails tells nothing: the process counts as running.
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return !ended;
+}
+
+std::vector<std::string> files_named_after(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/:");
+  const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+  std::vector<std::string> files;
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA((path + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  do {
+    // Neither folders nor links: only a file that lies here itself.
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0) {
+      files.push_back(folder + found.cFileName);
+    }
+  } while (FindNextFileA(search, &found) != 0);
+  FindClose(search);
+  return files;
+}
+
 }  // namespace korvan

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <cstdio>
 
 #include "common/interrupt.h"
 #include "common/new_file.h"
@@ -33,12 +34,51 @@ WriteFailure failure_of(int error) {
   }
 }
 
+// Digits alone, at most `most` of them and without a leading zero, as
+// std::to_string writes a number.
+std::optional<unsigned long> digits_value(std::string_view text, std::size_t most) {
+  if (text.empty() || text.size() > most || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+  unsigned long long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned long long>(c - '0');
+  }
+  if (value > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<unsigned long>(value);
+}
+
 }  // namespace
 
-WriteFailure replace_file(const std::string& path, std::span<const ByteRange> parts) {
-  const std::string stem = path + "." + std::to_string(current_process_id()) + "-";
+std::string temporary_name(const std::string& path, unsigned long process, int attempt) {
+  return path + "." + std::to_string(process) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+std::optional<unsigned long> temporary_owner(std::string_view suffix) {
+  constexpr std::string_view kEnd = ".tmp";
+  if (suffix.size() < 1 + kEnd.size() || suffix.front() != '.' || !suffix.ends_with(kEnd)) return std::nullopt;
+  const std::string_view middle = suffix.substr(1, suffix.size() - 1 - kEnd.size());
+  const std::size_t dash = middle.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  const std::optional<unsigned long> process = digits_value(middle.substr(0, dash), 10);
+  // Process 0 is no process a run could have been.
+  if (!process || *process == 0 || !digits_value(middle.substr(dash + 1), 10)) return std::nullopt;
+  return process;
+}
+
+void remove_leftover_temporaries(const std::string& path,
+                                 const std::function<bool(unsigned long)>& process_exists) {
+  for (const std::string& file : files_named_after(path)) {
+    // A listing may also match short or differently cased names.
+    if (!std::string_view(file).starts_with(path)) continue;
+    const std::optional<unsigned long> owner = temporary_owner(std::string_view(file).substr(path.size()));
+    if (owner && !process_exists(*owner)) std::remove(file.c_str());
+  }
+}
+
+WriteFailure replace_file(const std::string& path, std::span<const ByteRange> parts, ReplacementNote told) {
+  remove_leftover_temporaries(path, process_exists);
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    const std::string temporary = stem + std::to_string(attempt) + ".tmp";
+    const std::string temporary = temporary_name(path, current_process_id(), attempt);
     // Registered before the file exists, so no moment leaves it behind.
     RemoveOnInterrupt removal(temporary);
     errno = 0;
@@ -54,8 +94,16 @@ WriteFailure replace_file(const std::string& path, std::span<const ByteRange> pa
       }
     }
     if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-    if (error == 0 && rename_over(temporary, path)) return WriteFailure::none;
-    if (error == 0) error = errno;
+    if (error == 0) {
+      // From here a missing temporary file means it was renamed into place.
+      if (told.note != nullptr) told.note->arm_once_gone(told.text, temporary);
+      if (rename_over(temporary, path)) {
+        if (told.note != nullptr) told.note->arm(told.text);
+        return WriteFailure::none;
+      }
+      error = errno;
+      if (told.note != nullptr) told.note->disarm();
+    }
     std::remove(temporary.c_str());
     // A folder of the image's name takes no file, whatever the system calls it.
     std::error_code ignored;

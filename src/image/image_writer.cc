@@ -118,7 +118,8 @@ ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& co
     if (outcome == ImageOutcome::written) {
       // The old image is replaced only by a complete new one.
       const ByteRange whole[] = {{bytes.data(), bytes.size()}};
-      const WriteFailure failure = replace_file(paths->image_path, whole);
+      const WriteFailure failure =
+          replace_file(paths->image_path, whole, ReplacementNote{paths->replaced_note, kNewImageWritten});
       if (failure != WriteFailure::none) {
         report_unwritable_file(console, paths->image_path);
         console.err(write_failure_reason(failure) + ".\n");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/console.h"
+#include "common/interrupt.h"
 #include "image/epg_stores.h"
 
 namespace korvan {
@@ -43,7 +44,14 @@ std::vector<std::uint8_t> image_file_bytes(const ComposedImage& image);
 struct ImagePaths {
   std::string image_path;      // "filminfo.bin" in the program folder
   std::string old_image_path;  // "hdfbin-1-1E0000.raw", only ever deleted
+  // Armed with kNewImageWritten as the new image replaces the old one, so
+  // that a run ended at once from then on says so; none: nothing is said.
+  NoteOnInterrupt* replaced_note = nullptr;
 };
+
+// What a run that a signal ends after the new image replaced the old one
+// says on standard error (plain ASCII: a signal handler writes it).
+inline constexpr const char* kNewImageWritten = "Abgebrochen; das neue Abbild filminfo.bin ist schon geschrieben.";
 
 // What build_image did with the image.
 enum class ImageOutcome {

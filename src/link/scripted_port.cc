@@ -48,6 +48,17 @@ std::size_t ScriptedPort::take_arrived(std::span<std::uint8_t> buffer) {
   return taken;
 }
 
+void ScriptedPort::lose_input_to_come() {
+  for (auto arrival = input_.begin(); arrival != input_.end();) {
+    arrival->bytes.resize(arrival->arrived_by(now_));
+    if (arrival->taken >= arrival->bytes.size()) {
+      arrival = input_.erase(arrival);
+    } else {
+      ++arrival;
+    }
+  }
+}
+
 std::size_t ScriptedPort::pending_input() const {
   std::size_t pending = 0;
   for (const Arrival& arrival : input_) pending += arrival.bytes.size() - arrival.taken;

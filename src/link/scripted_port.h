@@ -31,6 +31,10 @@ class ScriptedPort final : public SerialPort {
   void deliver(std::string_view bytes, Micros at, Micros spacing = kByteTimeUs);
   void deliver(const std::vector<std::uint8_t>& bytes, Micros at, Micros spacing = kByteTimeUs);
 
+  // Input that has not arrived by now never arrives: the device sending
+  // it went away. What has arrived can still be taken.
+  void lose_input_to_come();
+
   Micros now() const { return now_; }
   // Every byte written so far, in order.
   const std::string& line() const { return line_; }

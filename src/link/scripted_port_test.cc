@@ -62,6 +62,27 @@ TEST(ScriptedPort, DeliveryAfterTakenBytesKeepsItsOwnTime) {
   EXPECT_EQ(port.pending_input(), 1u);
 }
 
+// A device that goes away takes with it what it had not yet sent; what
+// has arrived stays to be taken, and later deliveries come as usual.
+TEST(ScriptedPort, InputToComeIsLostWhenTheDeviceGoes) {
+  ScriptedPort port;
+  port.deliver("ab", 1000, 0);
+  port.deliver("cdef", 2000, 1000);  // c at 2000, d at 3000, e and f later
+  port.deliver("gh", 9000, 0);
+  port.pause_ms(3);
+  port.lose_input_to_come();
+  EXPECT_EQ(port.pending_input(), 4u);
+  EXPECT_EQ(take_at(port, 20000), "abcd");
+  port.deliver("ij", 21000, 0);
+  EXPECT_EQ(take_at(port, 21000), "ij");
+
+  ScriptedPort taken;
+  taken.deliver("ab", 0, 0);
+  EXPECT_EQ(take_at(taken, 0), "ab");
+  taken.lose_input_to_come();
+  EXPECT_EQ(taken.pending_input(), 0u);
+}
+
 TEST(ScriptedPort, LineRecordingCanBeTurnedOff) {
   for (bool keeps_line : {true, false}) {
     ScriptedPort port;

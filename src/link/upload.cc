@@ -49,11 +49,15 @@ class BlockUploader {
   }
 
   UploadOutcome run() {
-    UploadOutcome outcome{image_.size(), UploadVerdict::verified, 0};
+    UploadOutcome outcome{image_.size(), UploadVerdict::verified, 0, {}};
     if (!write_pass()) {
       outcome.verdict = stopped_ ? UploadVerdict::interrupted : UploadVerdict::connection_failed;
-    } else if (!verify_pass() || !magic_step()) {
+      if (!stopped_) outcome.connection_fault = last_fault_;
+    } else if (!verify_pass()) {
       outcome.verdict = stopped_ ? UploadVerdict::interrupted : UploadVerdict::block_failed;
+      outcome.failed_address = failed_address_;
+    } else {
+      outcome.verdict = magic_step();
       outcome.failed_address = failed_address_;
     }
     return outcome;
@@ -99,20 +103,23 @@ class BlockUploader {
 
   // Writes the magic and checks it like a block. A stop is no longer
   // looked at: the step is short, and its outcome is what the receiver
-  // holds.
-  bool magic_step() {
-    if (image_.empty()) return true;
-    if (stopping()) return false;
+  // holds. A magic that never verifies is overwritten with zeros, checked
+  // in turn: only what comes back tells whether the receiver holds a guide.
+  UploadVerdict magic_step() {
+    if (image_.empty()) return UploadVerdict::verified;
+    if (stopping()) return UploadVerdict::interrupted;
     magic_begun_ = true;
     const std::span<const std::uint8_t> magic = image_.first(std::min(image_.size(), kMagicSize));
     observer_.progress(UploadPhase::magic, 0, magic.size());
     link_.write_block(magic, DEVICE_BASE);
-    if (!verify_block(magic, DEVICE_BASE)) {
-      report_failed_block(DEVICE_BASE);
-      return false;
+    if (verify_block(magic, DEVICE_BASE)) {
+      observer_.progress(UploadPhase::magic, magic.size(), magic.size());
+      return UploadVerdict::verified;
     }
-    observer_.progress(UploadPhase::magic, magic.size(), magic.size());
-    return true;
+    print_failed_block(DEVICE_BASE);
+    const std::uint8_t zeros[kMagicSize] = {};
+    link_.write_block(zeros, DEVICE_BASE);
+    return verify_block(zeros, DEVICE_BASE) ? UploadVerdict::magic_failed : UploadVerdict::magic_unconfirmed;
   }
 
   // Block 0 goes out with zeros in place of the magic.
@@ -123,10 +130,16 @@ class BlockUploader {
     return image_.subspan(offset, std::min(BLOCK_SIZE, image_.size() - offset));
   }
 
-  // The copy in the receiver must not look like a guide after a failure.
-  void report_failed_block(std::uint32_t address) {
+  void print_failed_block(std::uint32_t address) {
     console_.print("\nFehler beim Daten-Upload auf Block %08lX !", static_cast<unsigned long>(address));
     failed_address_ = address;
+  }
+
+  // The copy in the receiver must not look like a guide after a failure.
+  // Before the magic's step its place holds the zeros that block 0's
+  // connection test read back; these only make sure.
+  void report_failed_block(std::uint32_t address) {
+    print_failed_block(address);
     const std::uint8_t zeros[kMagicSize] = {};
     link_.write_block(zeros, DEVICE_BASE);
   }
@@ -147,8 +160,15 @@ class BlockUploader {
     return link_.read_block(read_back_, address, n);
   }
 
-  bool matches(const ReadBack& read_back, std::span<const std::uint8_t> data) const {
-    return read_back.received == data.size() && std::equal(data.begin(), data.end(), read_back_.begin());
+  // Whether the read-back brought `data` from `address`; when not, what it
+  // brought is kept for the verdict.
+  bool matches(const ReadBack& read_back, std::span<const std::uint8_t> data, std::uint32_t address) {
+    last_fault_ = {data.size(), read_back.received, std::nullopt};
+    if (read_back.received != data.size()) return false;
+    const auto difference = std::mismatch(data.begin(), data.end(), read_back_.begin()).first;
+    if (difference == data.end()) return true;
+    last_fault_.first_difference = address + static_cast<std::uint32_t>(difference - data.begin());
+    return false;
   }
 
   // One check. One re-read, without a rewrite, forgives a read-back that
@@ -160,11 +180,11 @@ class BlockUploader {
     const std::size_t n = data.size();
     std::optional<ReadBack> read_back = read(address, n);
     if (read_back && read_back->received != n) read_back = read(address, n);
-    if (!read_back || !matches(*read_back, data)) return false;
+    if (!read_back || !matches(*read_back, data, address)) return false;
     if (!read_back->after_owed_answer) return true;
     link_.wait_out_owed_answer();
     read_back = read(address, n);
-    return read_back && !read_back->after_owed_answer && matches(*read_back, data);
+    return read_back && !read_back->after_owed_answer && matches(*read_back, data, address);
   }
 
   bool verify_block(std::span<const std::uint8_t> data, std::uint32_t address) {
@@ -185,12 +205,29 @@ class BlockUploader {
   bool stopped_ = false;
   bool magic_begun_ = false;
   std::uint32_t failed_address_ = 0;
+  ReadBackFault last_fault_;
 };
 
-UploadOutcome finish(const UploadOutcome& outcome, const UploadOptions& options) {
-  Observers(options.observers).finished(outcome);
+UploadOutcome finish(const UploadOutcome& outcome, const std::vector<UploadObserver*>& observers) {
+  Observers(observers).finished(outcome);
   return outcome;
 }
+
+// Told by a second signal, which ends the process at once, from the
+// magic's step on: the magic may have arrived, unchecked, or not.
+constexpr const char* kEndedInMagicStep =
+    "Upload abgebrochen beim Schreiben und Pruefen der Kennung: die Kopie im Receiver kann vollstaendig und "
+    "gueltig sein oder nicht; bitte erneut hochladen.";
+
+class MagicStepNote final : public UploadObserver {
+ public:
+  void progress(UploadPhase phase, std::size_t done, std::size_t /*total*/) override {
+    if (phase == UploadPhase::magic && done == 0) note_.arm(kEndedInMagicStep);
+  }
+
+ private:
+  NoteOnInterrupt note_;
+};
 
 // Opens the port and drops what arrived before this upload.
 std::unique_ptr<SerialPort> open_for_upload(std::int16_t port_number, const PortOpener& open_port,
@@ -213,18 +250,21 @@ UploadOutcome upload_over(SerialPort& port, std::span<const std::uint8_t> image,
   // the receiver is never left inside one.
   std::optional<DeferredInterrupts> deferred;
   std::function<bool()> stop_requested = options.stop_requested;
+  std::vector<UploadObserver*> watching = options.observers;
+  MagicStepNote magic_note;
   if (!stop_requested) {
     deferred.emplace();
     stop_requested = interrupt_requested;
+    watching.push_back(&magic_note);
   }
-  Observers observers(options.observers);
+  Observers observers(watching);
   MemoryProtocol link(port);
   BlockUploader uploader(link, image, console, observers, std::move(stop_requested));
   const UploadOutcome outcome = uploader.run();
   if (outcome.verdict == UploadVerdict::interrupted) {
     console.out("\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n");
   }
-  return finish(outcome, options);
+  return finish(outcome, watching);
 }
 
 }  // namespace
@@ -232,7 +272,7 @@ UploadOutcome upload_over(SerialPort& port, std::span<const std::uint8_t> image,
 UploadOutcome upload_image(std::span<const std::uint8_t> image, std::int16_t port_number,
                            const PortOpener& open_port, Console& console, const UploadOptions& options) {
   std::unique_ptr<SerialPort> port = open_for_upload(port_number, open_port, console);
-  if (!port) return finish({image.size(), UploadVerdict::port_unavailable, 0}, options);
+  if (!port) return finish({image.size(), UploadVerdict::port_unavailable, 0, {}}, options.observers);
   return upload_over(*port, image, console, options);
 }
 

@@ -2,12 +2,14 @@
 // Copies an image into the receiver's memory from DEVICE_BASE on and
 // verifies every block, rewriting damaged ones. The image's first four
 // bytes (its magic) go out as zeros with block 0 and are written last, once
-// every block has verified: until then, and after any failure, the copy in
-// the receiver does not look like a guide.
+// every block has verified: until then the copy in the receiver does not
+// look like a guide. A magic that never verifies is overwritten with zeros
+// and those are checked; where neither comes back, the outcome says so.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -28,9 +30,21 @@ inline constexpr std::size_t kMagicSize = 4;
 enum class UploadVerdict {
   verified,           // every block and the magic arrived intact
   port_unavailable,   // the port could not be opened (or the file read)
-  connection_failed,  // block 0 did not come back after the write
-  block_failed,       // a block, or the magic, never verified
+  connection_failed,  // block 0 did not come back as written (see ReadBackFault)
+  block_failed,       // a block never verified; the magic was never sent
+  magic_failed,       // the magic never verified; zeros came back in its place
+  magic_unconfirmed,  // the magic went out, and neither it nor zeros in its
+                      // place came back: the copy may be whole, or not
   interrupted,        // stopped on request between two commands
+};
+
+// What the last read-back of a failed check brought.
+struct ReadBackFault {
+  std::size_t requested = 0;  // bytes asked for
+  std::size_t received = 0;   // bytes taken: 0 no answer, fewer short, more long
+  // The first address whose byte came back other than it was written, when
+  // the answer had the asked length.
+  std::optional<std::uint32_t> first_difference;
 };
 
 struct UploadOutcome {
@@ -38,6 +52,8 @@ struct UploadOutcome {
   UploadVerdict verdict = UploadVerdict::port_unavailable;
   // The block that never verified (DEVICE_BASE for the magic).
   std::uint32_t failed_address = 0;
+  // For connection_failed: what block 0's read-back brought.
+  ReadBackFault connection_fault = {};
 
   bool succeeded() const { return verdict == UploadVerdict::verified; }
 };
@@ -69,7 +85,9 @@ struct UploadOptions {
   // Each call goes to them in this order; none: nobody watches.
   std::vector<UploadObserver*> observers;
   // Asked before every command; true stops the upload there. Not asked
-  // once the magic's step has begun. Default: a signal arrived.
+  // once the magic's step has begun. Default: a signal arrived (and a
+  // second signal, which ends the process at once, says from the magic's
+  // step on that the receiver's copy is unknown).
   std::function<bool()> stop_requested;
 };
 

@@ -183,31 +183,37 @@ TEST(Upload, DamagedBlockIsRewritten) {
 }
 
 // Every failure leaves the copy without its magic: a block that never
-// verifies, and the magic itself.
+// verifies, and the magic itself, whose zeros are checked in turn.
 TEST(Upload, FailedCheckLeavesTheMagicZero) {
   struct {
     const char* name;
     receiver::Fault fault;
     std::string out;
     std::uint32_t failed_address;
+    UploadVerdict verdict;
+    std::string last_command;
   } cases[] = {
       {"block 2", fault(receiver::FaultKind::damage_write, 0x9C004000u, receiver::kAlways),
-       "\nUpload  .....\nPruefen ...\nFehler beim Daten-Upload auf Block 9C004000 !", 0x9C004000u},
+       "\nUpload  .....\nPruefen ...\nFehler beim Daten-Upload auf Block 9C004000 !", 0x9C004000u,
+       UploadVerdict::block_failed, "9c000000-9c000004u"},
       // Every write of the magic, but not the zeros behind the failure.
       {"magic written damaged", fault(receiver::FaultKind::damage_write, DEVICE_BASE, VERIFY_ATTEMPTS + 1, 4u),
-       "\nUpload  .....\nPruefen .....\nFehler beim Daten-Upload auf Block 9C000000 !", DEVICE_BASE},
+       "\nUpload  .....\nPruefen .....\nFehler beim Daten-Upload auf Block 9C000000 !", DEVICE_BASE,
+       UploadVerdict::magic_failed, "9c000000-9c000004r"},
+      // The zeros arrive, but no read-back can show it.
       {"magic read back damaged", fault(receiver::FaultKind::damage_read, DEVICE_BASE, receiver::kAlways, 4u),
-       "\nUpload  .....\nPruefen .....\nFehler beim Daten-Upload auf Block 9C000000 !", DEVICE_BASE},
+       "\nUpload  .....\nPruefen .....\nFehler beim Daten-Upload auf Block 9C000000 !", DEVICE_BASE,
+       UploadVerdict::magic_unconfirmed, "9c000000-9c000004u"},
   };
   for (const auto& c : cases) {
     UploadRun run(plan({c.fault}));
     const auto image = image_of(32768);
     const UploadOutcome outcome = run.upload(image);
     EXPECT_EQ(run.console.out_text, c.out) << c.name;
-    EXPECT_EQ(outcome.verdict, UploadVerdict::block_failed) << c.name;
+    EXPECT_EQ(outcome.verdict, c.verdict) << c.name;
     EXPECT_EQ(outcome.failed_address, c.failed_address) << c.name;
     EXPECT_EQ(upload_exit_status(outcome), 1) << c.name;
-    EXPECT_EQ(run.receiver.commands().back(), "9c000000-9c000004u") << c.name;
+    EXPECT_EQ(run.receiver.commands().back(), c.last_command) << c.name;
     EXPECT_EQ(text(std::span(run.receiver.memory()).first(4)), std::string(4, '\0')) << c.name;
     EXPECT_TRUE(run.port.closed()) << c.name;
   }
@@ -225,6 +231,82 @@ TEST(Upload, BlockThatNeverVerifiesEndsThePass) {
   // The only four-byte write is the zeros behind the failure.
   EXPECT_EQ(run.receiver.count("9c000000-9c000004u"), 1);
   EXPECT_TRUE(std::equal(image.begin() + 4, image.begin() + 16384, run.receiver.memory().begin() + 4));
+}
+
+// What the magic's step can tell: the magic arrived; it never did and
+// zeros came back in its place; or nothing came back at all, and the
+// receiver may hold the whole image or not.
+TEST(Upload, MagicStepTellsWhatCameBack) {
+  struct {
+    const char* name;
+    receiver::Fault fault;
+    UploadVerdict verdict;
+    bool holds_the_image;  // magic included
+    int magic_writes;      // the zeros included
+    int magic_reads;
+  } cases[] = {
+      {"magic damaged once", fault(receiver::FaultKind::damage_write, DEVICE_BASE, 1, 4u), UploadVerdict::verified,
+       true, 2, 2},
+      // Five checks with a rewrite behind each, then zeros and their check.
+      {"magic never intact", fault(receiver::FaultKind::damage_write, DEVICE_BASE, receiver::kAlways, 4u),
+       UploadVerdict::magic_unconfirmed, false, 12, 10},
+      {"magic damaged six times", fault(receiver::FaultKind::damage_write, DEVICE_BASE, VERIFY_ATTEMPTS + 1, 4u),
+       UploadVerdict::magic_failed, false, 7, 6},
+      // A receiver falling silent behind the magic's write: each check reads
+      // twice (no answer may still come) and gets nothing.
+      {"silent after the magic", fault(receiver::FaultKind::fall_silent, DEVICE_BASE, 1, 4u),
+       UploadVerdict::magic_unconfirmed, true, 1, 0},
+  };
+  for (const auto& c : cases) {
+    UploadRun run(plan({c.fault}));
+    const auto image = image_of(2 * 8192 + 10);
+    const UploadOutcome outcome = run.upload(image);
+    EXPECT_EQ(outcome.verdict, c.verdict) << c.name;
+    EXPECT_EQ(outcome.failed_address, c.verdict == UploadVerdict::verified ? 0u : DEVICE_BASE) << c.name;
+    EXPECT_EQ(upload_exit_status(outcome), c.verdict == UploadVerdict::verified ? 0 : 1) << c.name;
+    EXPECT_EQ(run.receiver.holds(image), c.holds_the_image) << c.name;
+    EXPECT_EQ(run.receiver.count("9c000000-9c000004u"), c.magic_writes) << c.name;
+    EXPECT_EQ(run.receiver.count("9c000000-9c000004r"), c.magic_reads) << c.name;
+    const std::string failed = c.verdict == UploadVerdict::verified ? "" : "\nFehler beim Daten-Upload auf Block 9C000000 !";
+    EXPECT_EQ(run.console.out_text, "\nUpload  ...\nPruefen ..." + failed) << c.name;
+  }
+}
+
+// Block 0's read-back right after its write tests the line: the outcome
+// keeps what came back, for the verdict, and nothing is read again but a
+// read-back of the wrong length.
+TEST(Upload, ConnectionTestKeepsWhatCameBack) {
+  using Answer = std::function<void(std::vector<std::uint8_t>&)>;
+  struct {
+    const char* name;
+    Answer answer;  // every answer to block 0's read-back
+    receiver::FaultPlan faults;
+    std::size_t received;
+    std::optional<std::uint32_t> first_difference;
+    int reads;
+  } cases[] = {
+      {"no answer", [](auto& a) { a.clear(); }, {}, 0, std::nullopt, 2},
+      {"one byte short", [](auto& a) { a.pop_back(); }, {}, 8191, std::nullopt, 2},
+      {"five bytes long", [](auto& a) { a.insert(a.end(), 5, 0xEE); }, {}, 8197, std::nullopt, 2},
+      {"read back damaged", [](auto& a) { a[100] ^= 0x01; }, {}, 8192, DEVICE_BASE + 100, 1},
+      // The receiver's fault changes the middle byte of the block.
+      {"written damaged", [](auto&) {}, plan({fault(receiver::FaultKind::damage_write, DEVICE_BASE, 1)}), 8192,
+       DEVICE_BASE + 4096, 1},
+  };
+  for (auto& c : cases) {
+    UploadRun run(std::move(c.faults));
+    run.receiver.on_read = [&](const std::string& command, std::vector<std::uint8_t>& answer, Micros&) {
+      if (command == "9c000000-9c002000r") c.answer(answer);
+    };
+    const UploadOutcome outcome = run.upload(image_of(3 * 8192));
+    EXPECT_EQ(outcome.verdict, UploadVerdict::connection_failed) << c.name;
+    EXPECT_EQ(outcome.connection_fault.requested, 8192u) << c.name;
+    EXPECT_EQ(outcome.connection_fault.received, c.received) << c.name;
+    EXPECT_EQ(outcome.connection_fault.first_difference, c.first_difference) << c.name;
+    EXPECT_EQ(run.receiver.count("9c000000-9c002000r"), c.reads) << c.name;
+    EXPECT_EQ(run.receiver.commands().size(), 1u + c.reads) << c.name;
+    EXPECT_EQ(run.console.out_text, "\nUpload  .\nKommunikationsfehler!\n") << c.name;
+  }
 }
 
 TEST(Upload, MagicIsRewrittenLikeABlock) {
