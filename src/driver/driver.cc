@@ -195,7 +195,7 @@ int run_course(const std::vector<std::string>& args, const CommandLine& command,
     // The conversion writes its progress line for each new title.
     GatheredOutput gathered(console);
     GuideFiles guides;
-    converted = conversion.convert(guides, guide_path[0], guide_path[1], &paths);
+    converted = conversion.convert(guides, guide_path[0], guide_path[1], &paths, port_number > 0);
   }
   switch (converted.outcome) {
     case ConversionOutcome::image_written:

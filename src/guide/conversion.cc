@@ -80,7 +80,7 @@ bool Conversion::commit_listings() {
 }
 
 ConversionResult Conversion::convert(GuideOpener& guides, const std::string& first, const std::string& second,
-                                     const ImagePaths* paths) {
+                                     const ImagePaths* paths, bool keep_image) {
   ConversionResult result;
   bool begun = false;
   for (const std::string* name : {&first, &second}) {
@@ -146,7 +146,7 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
   if (!begun) begin();
   if (listings_.holds_programmes()) commit_listings();
 
-  const ImageOutcome image = commit_.build(paths, &result.image);
+  const ImageOutcome image = commit_.build(paths, paths == nullptr || keep_image ? &result.image : nullptr);
   report_left_out(unknown_channels_, result.stopped_guide, text_.capacity_stop_line(), listings_.left_out(),
                   console_);
   switch (image) {

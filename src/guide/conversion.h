@@ -68,7 +68,8 @@ enum class ConversionOutcome {
 
 struct ConversionResult {
   ConversionOutcome outcome = ConversionOutcome::no_event;
-  // The image file's bytes; empty without an event.
+  // The image file's bytes when they were asked for; empty without an
+  // event.
   std::vector<std::uint8_t> image;
   // The guide in which a full image stopped the reading, empty when none.
   std::string stopped_guide;
@@ -81,10 +82,11 @@ class Conversion {
              Algorithms algorithms = Algorithms::fast, SecondsClock seconds = steady_seconds);
 
   // Converts the guides `first` and `second` (empty: one guide only) found
-  // by `guides`; with `paths` the image file is written, without them the
-  // image is only returned.
+  // by `guides`; with `paths` the image file is written. The image's bytes
+  // are returned without `paths`, or with `keep_image` (for an upload that
+  // follows).
   ConversionResult convert(GuideOpener& guides, const std::string& first, const std::string& second,
-                           const ImagePaths* paths);
+                           const ImagePaths* paths, bool keep_image = false);
 
   // What the last conversion left, for tests.
   const EpgStores& stores() const { return commit_.stores(); }

@@ -38,6 +38,7 @@ TextGuideIntake::TextGuideIntake(const ChannelTable& table, const Clock& clock, 
 
 void TextGuideIntake::begin(const Today& today) {
   today_ = today;
+  day_numbers_ = YearDayNumbers(clock_.local_date().year);
   draft_.programme.clear();
   draft_.block_flags = 0;
   draft_.channel_line.clear();
@@ -181,8 +182,7 @@ void TextGuideIntake::collect_air_times() {
       ++clues_.past_air_times;
       return;
     }
-    air_times_.push_back(AirSlot{compute_day_number(clock_, static_cast<std::uint16_t>(item.day),
-                                                    static_cast<std::uint16_t>(month)),
+    air_times_.push_back(AirSlot{day_numbers_.of(static_cast<std::uint16_t>(item.day), static_cast<std::uint16_t>(month)),
                                  static_cast<std::uint8_t>(item.hour), static_cast<std::uint8_t>(item.minute)});
   };
   if (tvgenial_usual) {

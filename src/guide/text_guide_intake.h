@@ -66,6 +66,7 @@ class TextGuideIntake {
   const Algorithms algorithms_;
 
   Today today_;
+  YearDayNumbers day_numbers_;
   ProgrammeDraft draft_;
   TvgenialState tvgenial_;
   std::vector<AirSlot> air_times_;

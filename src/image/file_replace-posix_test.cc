@@ -10,6 +10,7 @@
 
 #include "common/interrupt.h"
 #include "image/file_replace.h"
+#include "common/new_file.h"
 
 namespace korvan {
 namespace {

@@ -1,5 +1,7 @@
 #include "image/file_replace.h"
 
+#include "common/new_file.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -91,35 +91,30 @@ ComposedImage compose_image(EpgStores& stores) {
   return image;
 }
 
+std::array<ByteRange, 2> image_file_parts(const ComposedImage& image) {
+  return {ByteRange{image.first_part, static_cast<std::size_t>(image.first_part_size)},
+          ByteRange{image.descriptions, static_cast<std::size_t>(image.description_size + kDescriptionTerminatorSize)}};
+}
+
 std::vector<std::uint8_t> image_file_bytes(const ComposedImage& image) {
   std::vector<std::uint8_t> bytes;
-  bytes.reserve(static_cast<std::size_t>(image.first_part_size + image.description_size + kDescriptionTerminatorSize));
-  bytes.insert(bytes.end(), image.first_part, image.first_part + image.first_part_size);
-  bytes.insert(bytes.end(), image.descriptions,
-               image.descriptions + image.description_size + kDescriptionTerminatorSize);
+  for (const ByteRange& part : image_file_parts(image)) bytes.insert(bytes.end(), part.data, part.data + part.size);
   return bytes;
 }
 
 ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& console,
                          std::vector<std::uint8_t>* file_bytes) {
   ComposedImage image = compose_image(stores);
-  ImageOutcome outcome = ImageOutcome::no_event;
-  std::int32_t reported_descriptions = image.description_size;
-  std::vector<std::uint8_t> bytes;
   // Without an event there is nothing worth uploading; the old image is
   // kept rather than replaced by an empty one.
-  if (stores.event_count > 0) {
-    bytes = image_file_bytes(image);
-    outcome = ImageOutcome::written;
-  }
-
+  ImageOutcome outcome = stores.event_count > 0 ? ImageOutcome::written : ImageOutcome::no_event;
+  std::int32_t reported_descriptions = image.description_size;
   if (paths != nullptr) {
     std::remove(paths->old_image_path.c_str());
     if (outcome == ImageOutcome::written) {
       // The old image is replaced only by a complete new one.
-      const ByteRange whole[] = {{bytes.data(), bytes.size()}};
-      const WriteFailure failure =
-          replace_file(paths->image_path, whole, ReplacementNote{paths->replaced_note, kNewImageWritten});
+      const WriteFailure failure = replace_file(paths->image_path, image_file_parts(image),
+                                                ReplacementNote{paths->replaced_note, kNewImageWritten});
       if (failure != WriteFailure::none) {
         report_unwritable_file(console, paths->image_path);
         console.err(write_failure_reason(failure) + ".\n");
@@ -130,7 +125,10 @@ ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& co
   if (outcome == ImageOutcome::written) reported_descriptions += kDescriptionTerminatorSize;
 
   print_summary(stores, image, reported_descriptions, console);
-  if (file_bytes != nullptr) *file_bytes = std::move(bytes);
+  if (file_bytes != nullptr) {
+    file_bytes->clear();
+    if (stores.event_count > 0) *file_bytes = image_file_bytes(image);
+  }
   return outcome;
 }
 

@@ -5,12 +5,14 @@
 // offsets, replaces "filminfo.bin" and prints the summary.
 
 #include <cstdint>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "common/console.h"
 #include "common/interrupt.h"
 #include "image/epg_stores.h"
+#include "image/file_replace.h"
 
 namespace korvan {
 
@@ -36,9 +38,12 @@ struct ComposedImage {
 // title pool then holds the first part). Runs once per conversion.
 ComposedImage compose_image(EpgStores& stores);
 
-// The bytes of the image file: the first part, the descriptions and their
-// terminator. Every user of a built image's bytes (the file, the check
-// before an upload, the fuzz targets) takes them from here.
+// The image file as it lies in the stores: the first part, then the
+// descriptions with their terminator. Every user of a built image's bytes
+// (the file, the check before an upload, the fuzz targets) takes them from
+// here, the file without copying them.
+std::array<ByteRange, 2> image_file_parts(const ComposedImage& image);
+// The same bytes in one piece.
 std::vector<std::uint8_t> image_file_bytes(const ComposedImage& image);
 
 struct ImagePaths {
@@ -60,8 +65,9 @@ enum class ImageOutcome {
   not_written,  // the file could not be written (reported): an old image stays
 };
 
-// compose_image, then the image file's bytes into `file_bytes` (none
-// without an event), the files when `paths` is given, and the summary.
+// compose_image, then the files when `paths` is given, the summary, and
+// the image file's bytes into `file_bytes` when it is given (none without
+// an event).
 ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& console,
                          std::vector<std::uint8_t>* file_bytes = nullptr);
 
