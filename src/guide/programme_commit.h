@@ -88,7 +88,7 @@ class ProgrammeCommit {
   EpgStores stores_;
   RepeatIndex repeats_;
   GroupSizes groups_;
-  std::unique_ptr<std::uint16_t[]> day_scratch_;
+  std::vector<std::uint16_t> day_scratch_;  // as long as the most air times of one programme
 };
 
 }  // namespace korvan
