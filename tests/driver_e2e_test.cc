@@ -139,7 +139,7 @@ TEST(KorvanProcess, NoEventKeepsTheOldImage) {
       {"empty file", "", "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"},
       // What the file looks like, where no line named a channel.
       {"a picture", [] {
-         std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\0\xC8\x08\x06\0\0\0", 33);
+         std::string png("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x01\0\0\0\0\xC8\x08\x06\0\0\0", 29);
          for (int i = 0; i < 3000; ++i) png += static_cast<char>((i * 37) & 0xFF);
          return png;
        }(),

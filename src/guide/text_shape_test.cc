@@ -21,7 +21,7 @@ std::string utf16(std::string_view ascii, bool big_endian) {
 TEST(TextShape, BinaryDataUtf16AndCrLineEndsAreToldFromText) {
   const std::string guide = "Titel: Nachtzug\r\nEpisode: Teil 1 - L\xE4nge: 1:45\r\nZDF: 15.10./20:15\r\n";
   std::string png = "\x89PNG\r\n\x1A\n";
-  png += std::string("\0\0\0\rIHDR\0\0\x01\0\0\0\0\xC8\x08\x06\0\0\0", 25);
+  png += std::string("\0\0\0\rIHDR\0\0\x01\0\0\0\0\xC8\x08\x06\0\0\0", 21);
   for (int i = 0; i < 200; ++i) png += static_cast<char>((i * 37) & 0xFF);
   std::string cr_only = guide;
   for (char& c : cr_only) {
