@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "common/lookahead_source.h"
 
 namespace korvan {
 namespace {
@@ -135,14 +134,6 @@ std::size_t PackedSource::unpack(char* out, std::size_t size) {
     }
   }
   return produced;
-}
-
-std::unique_ptr<ByteSource> unpacked_source(std::unique_ptr<ByteSource> raw, Packing* packing) {
-  auto look = std::make_unique<LookaheadSource>(std::move(raw));
-  const Packing found = packing_of(look->peek(kPackingMagicSize));
-  if (packing != nullptr) *packing = found;
-  if (found == Packing::none) return look;
-  return std::make_unique<PackedSource>(found, std::move(look));
 }
 
 }  // namespace korvan

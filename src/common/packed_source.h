@@ -42,8 +42,4 @@ class PackedSource final : public ByteSource {
   bool broken_ = false;
 };
 
-// `raw` unpacked when its first bytes carry a packing's magic, else as it
-// is; `packing` tells which.
-std::unique_ptr<ByteSource> unpacked_source(std::unique_ptr<ByteSource> raw, Packing* packing = nullptr);
-
 }  // namespace korvan

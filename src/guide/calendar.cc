@@ -21,6 +21,7 @@ std::uint16_t compute_today(const Clock& clock, Today* today) {
   CalendarDate now = clock.local_date();
   today->day = static_cast<std::uint16_t>(now.day);
   today->month = static_cast<std::uint16_t>(now.month);
+  today->year = now.year;
   return YearDayNumbers(now.year).of(static_cast<std::uint16_t>(now.day), static_cast<std::uint16_t>(now.month));
 }
 

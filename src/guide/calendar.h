@@ -13,6 +13,7 @@ namespace korvan {
 struct Today {
   std::uint16_t day = 0;
   std::uint16_t month = 0;
+  int year = 0;
 };
 
 // DayNumber of `day` of `month` (1..13) in the clock's current year. Days past

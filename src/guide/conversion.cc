@@ -26,8 +26,7 @@ constexpr std::size_t kListingHeapStep = std::size_t{32} << 20;
 std::unique_ptr<ByteSource> GuideFiles::open(const std::string& name, bool* plain_file) {
   std::unique_ptr<FileSource> file = FileSource::open(name);
   if (file == nullptr) return nullptr;
-  std::error_code error;
-  *plain_file = std::filesystem::is_regular_file(name, error);
+  *plain_file = file->restartable();
   return file;
 }
 
@@ -57,7 +56,7 @@ Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& c
       seconds_(std::move(seconds)),
       console_(console),
       commit_(console, algorithms),
-      text_(table, clock, console, commit_, unknown_channels_, algorithms),
+      text_(table, console, commit_, unknown_channels_, algorithms),
       listings_(table, clock, unknown_channels_) {}
 
 void Conversion::begin() {
@@ -65,10 +64,10 @@ void Conversion::begin() {
   commit_.begin();
   unknown_channels_.clear();
   odd_texts_.clear();
+  // One reading of the clock for the whole run.
   const std::uint16_t day_number = compute_today(clock_, &today_);
   text_.begin(today_);
-  const CalendarDate today = clock_.local_date();
-  listings_.begin(modified_julian_date(today.year, today.month, today.day));
+  listings_.begin(modified_julian_date(today_.year, today_.month, today_.day));
   console_.print("\nheute=%4hX", static_cast<unsigned short>(day_number));
   report_end_marker_rows(table_, console_);
 }

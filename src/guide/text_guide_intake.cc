@@ -25,10 +25,9 @@ char* put_decimal(char* out, std::int16_t value) {
 
 }  // namespace
 
-TextGuideIntake::TextGuideIntake(const ChannelTable& table, const Clock& clock, Console& console,
+TextGuideIntake::TextGuideIntake(const ChannelTable& table, Console& console,
                                  ProgrammeCommit& commit, UnknownChannels& unknown_channels, Algorithms algorithms)
     : table_(table),
-      clock_(clock),
       console_(console),
       commit_(commit),
       unknown_channels_(unknown_channels),
@@ -38,7 +37,7 @@ TextGuideIntake::TextGuideIntake(const ChannelTable& table, const Clock& clock, 
 
 void TextGuideIntake::begin(const Today& today) {
   today_ = today;
-  day_numbers_ = YearDayNumbers(clock_.local_date().year);
+  day_numbers_ = YearDayNumbers(today.year);
   draft_.programme.clear();
   draft_.block_flags = 0;
   draft_.channel_line.clear();

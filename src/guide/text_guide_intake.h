@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "channels/channel_table.h"
-#include "common/clock.h"
 #include "common/console.h"
 #include "guide/calendar.h"
 #include "guide/line_reader.h"
@@ -33,7 +32,7 @@ struct TextGuideClues {
 
 class TextGuideIntake {
  public:
-  TextGuideIntake(const ChannelTable& table, const Clock& clock, Console& console, ProgrammeCommit& commit,
+  TextGuideIntake(const ChannelTable& table, Console& console, ProgrammeCommit& commit,
                   UnknownChannels& unknown_channels, Algorithms algorithms);
 
   // Starts a run at `today`: forgets the programme being read, the TVgenial
@@ -59,7 +58,6 @@ class TextGuideIntake {
   void collect_air_times();
 
   const ChannelTable& table_;
-  const Clock& clock_;
   Console& console_;
   ProgrammeCommit& commit_;
   UnknownChannels& unknown_channels_;

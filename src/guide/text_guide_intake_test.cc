@@ -25,7 +25,7 @@ Bytes image_bytes(const ComposedImage& image) {
 class TextRun {
  public:
   TextRun(const ChannelTable& table, const Clock& clock, Algorithms algorithms = Algorithms::fast)
-      : clock_(clock), commit(console, algorithms), intake(table, clock, console, commit, unknown, algorithms) {}
+      : clock_(clock), commit(console, algorithms), intake(table, console, commit, unknown, algorithms) {}
   void begin() {
     commit.begin();
     unknown.clear();
