@@ -160,7 +160,8 @@ int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environm
     // The conversion writes its progress line for each new title.
     GatheredOutput gathered(console);
     GuideFiles guides;
-    converted = conversion.convert(guides, guide_path[0], guide_path[1], &paths);
+    // The image's bytes are kept for an upload only.
+    converted = conversion.convert(guides, guide_path[0], guide_path[1], &paths, port_number > 0);
   }
   switch (converted.outcome) {
     case ConversionOutcome::image_written:

@@ -76,7 +76,7 @@ bool Conversion::commit_listings() {
 }
 
 ConversionResult Conversion::convert(GuideOpener& guides, const std::string& first, const std::string& second,
-                                     const ImagePaths* paths) {
+                                     const ImagePaths* paths, bool keep_written_bytes) {
   ConversionResult result;
   bool begun = false;
   for (const std::string* name : {&first, &second}) {
@@ -133,7 +133,8 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
   if (!begun) begin();
   if (listings_.holds_programmes()) commit_listings();
 
-  const ImageOutcome image = commit_.build(paths, &result.image);
+  const bool keep_bytes = paths == nullptr || keep_written_bytes;
+  const ImageOutcome image = commit_.build(paths, keep_bytes ? &result.image : nullptr);
   report_left_out(unknown_channels_, result.stopped_guide, text_.capacity_stop_line(), listings_.left_out(),
                   console_);
   switch (image) {

@@ -67,7 +67,8 @@ enum class ConversionOutcome {
 
 struct ConversionResult {
   ConversionOutcome outcome = ConversionOutcome::no_event;
-  // The image file's bytes; empty without an event.
+  // The image file's bytes; empty without an event, and when the image was
+  // written and they were not asked for.
   std::vector<std::uint8_t> image;
   // The guide in which a full image stopped the reading, empty when none.
   std::string stopped_guide;
@@ -80,9 +81,10 @@ class Conversion {
 
   // Converts the guides `first` and `second` (empty: one guide only) found
   // by `guides`; with `paths` the image file is written, without them the
-  // image is only returned.
+  // image is only returned. A written image's bytes are returned as well
+  // only with `keep_written_bytes` (an upload follows).
   ConversionResult convert(GuideOpener& guides, const std::string& first, const std::string& second,
-                           const ImagePaths* paths);
+                           const ImagePaths* paths, bool keep_written_bytes = true);
 
   // What the last conversion left, for tests.
   const EpgStores& stores() const { return commit_.stores(); }

@@ -103,22 +103,21 @@ std::vector<std::uint8_t> image_file_bytes(const ComposedImage& image) {
 ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& console,
                          std::vector<std::uint8_t>* file_bytes) {
   ComposedImage image = compose_image(stores);
-  ImageOutcome outcome = ImageOutcome::no_event;
-  std::int32_t reported_descriptions = image.description_size;
-  std::vector<std::uint8_t> bytes;
   // Without an event there is nothing worth uploading; the old image is
   // kept rather than replaced by an empty one.
-  if (stores.event_count > 0) {
-    bytes = image_file_bytes(image);
-    outcome = ImageOutcome::written;
-  }
+  const bool has_events = stores.event_count > 0;
+  ImageOutcome outcome = has_events ? ImageOutcome::written : ImageOutcome::no_event;
+  std::int32_t reported_descriptions = image.description_size;
 
   if (paths != nullptr) {
     std::remove(paths->old_image_path.c_str());
     if (outcome == ImageOutcome::written) {
-      // The old image is replaced only by a complete new one.
-      const ByteRange whole[] = {{bytes.data(), bytes.size()}};
-      const WriteFailure failure = replace_file(paths->image_path, whole);
+      // The old image is replaced only by a complete new one. Its parts go
+      // to the file straight from the stores, as image_file_bytes joins them.
+      const ByteRange parts[] = {
+          {image.first_part, static_cast<std::size_t>(image.first_part_size)},
+          {image.descriptions, static_cast<std::size_t>(image.description_size + kDescriptionTerminatorSize)}};
+      const WriteFailure failure = replace_file(paths->image_path, parts);
       if (failure != WriteFailure::none) {
         report_unwritable_file(console, paths->image_path);
         console.err(write_failure_reason(failure) + ".\n");
@@ -129,7 +128,10 @@ ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& co
   if (outcome == ImageOutcome::written) reported_descriptions += kDescriptionTerminatorSize;
 
   print_summary(stores, image, reported_descriptions, console);
-  if (file_bytes != nullptr) *file_bytes = std::move(bytes);
+  if (file_bytes != nullptr) {
+    file_bytes->clear();
+    if (has_events) *file_bytes = image_file_bytes(image);
+  }
   return outcome;
 }
 

@@ -52,8 +52,9 @@ enum class ImageOutcome {
   not_written,  // the file could not be written (reported): an old image stays
 };
 
-// compose_image, then the image file's bytes into `file_bytes` (none
-// without an event), the files when `paths` is given, and the summary.
+// compose_image, then the files when `paths` is given, the summary, and
+// the image file's bytes into `file_bytes` when it is given (none without
+// an event).
 ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& console,
                          std::vector<std::uint8_t>* file_bytes = nullptr);
 
