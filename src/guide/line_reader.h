@@ -35,6 +35,9 @@ class LineReader {
   std::vector<char> buffer_;
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
+  // The first NUL byte from begin_ on, or end_: a NUL is rare, so the
+  // buffer is searched for it once rather than every line.
+  const char* next_nul_ = nullptr;
   bool at_eof_ = false;
   long line_number_ = 0;
   bool inside_line_ = false;  // the last piece ended without its line feed
