@@ -17,11 +17,32 @@ struct AirTime {
   std::int16_t minute = 0;
 };
 
+// Whether `t` begins with an item "dd.mm./hh:mm - " of two digits each and
+// one blank on either side of the hyphen; then `item` holds its values.
+inline bool plain_air_time_item(const char* t, AirTime* item) {
+  auto digits = [t](int at, std::int16_t* value) {
+    const unsigned tens = static_cast<unsigned char>(t[at]) - unsigned{'0'};
+    const unsigned ones = static_cast<unsigned char>(t[at + 1]) - unsigned{'0'};
+    *value = static_cast<std::int16_t>(tens * 10 + ones);
+    return tens <= 9 && ones <= 9;
+  };
+  return t[2] == '.' && t[5] == '.' && t[6] == '/' && t[9] == ':' && t[12] == ' ' && t[13] == '-' && t[14] == ' ' &&
+         digits(0, &item->day) && digits(3, &item->month) && digits(7, &item->hour) && digits(10, &item->minute);
+}
+
 // Calls visit(const AirTime&) for every complete item, in order.
 template <typename Visit>
 void for_each_air_time(std::string_view text, Visit&& visit) {
   size_t pos = 0;
   for (;;) {
+    // Nearly every item but the last is plain: its values are read in place
+    // and the next item follows its blank, hyphen and blank.
+    AirTime plain;
+    if (text.size() - pos >= 15 && plain_air_time_item(text.data() + pos, &plain)) {
+      visit(plain);
+      pos += 15;
+      continue;
+    }
     std::uint16_t v[4] = {0, 0, 0, 0};
     if (scan_air_time(text.substr(pos), v) != 4) return;
     AirTime item{static_cast<std::int16_t>(v[0]), static_cast<std::int16_t>(v[1]),

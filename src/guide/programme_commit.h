@@ -81,7 +81,8 @@ class ProgrammeCommit {
   const EpgStores& stores() const { return stores_; }
 
  private:
-  std::int32_t find_repeat(const TitleKey& key) const;
+  std::int32_t find_repeat(const TitleKey& key, std::uint32_t hash) const;
+  void report_progress();
   std::int32_t exact_index_size();
 
   Console& console_;

@@ -71,7 +71,12 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
   if (!split_programme_line(line, &parts)) return false;
   draft.channel_line.assign(parts.channel);
   draft.channel_line.append(": ");
-  draft.channel_row = table.channel_row_by_name(draft.channel_line);
+  if (state.looked_up_in != &table || state.looked_up_name != draft.channel_line) {
+    state.looked_up_in = &table;
+    state.looked_up_name = draft.channel_line;
+    state.looked_up_row = table.channel_row_by_name(draft.channel_line);
+  }
+  draft.channel_row = state.looked_up_row;
   if (draft.channel_row == kNoRow || table.row(draft.channel_row).service_id == 0) return false;
 
   // Leading blanks and control bytes are passed over; letters with umlauts

@@ -19,6 +19,12 @@ struct TvgenialState {
   std::int16_t header_month = 0;
   std::int16_t start_hour = 0;
   std::int16_t start_minute = 0;
+  // The channel name last looked up, in which table, and the row it named:
+  // an export lists the programmes of a channel one after the other, which
+  // then take the row without a search.
+  const ChannelTable* looked_up_in = nullptr;
+  std::string looked_up_name;
+  int looked_up_row = kNoRow;
 };
 
 // A date header line: sets the header date and returns true.
