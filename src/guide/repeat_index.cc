@@ -23,7 +23,7 @@ std::uint64_t step_text(std::uint64_t h, std::string_view text) {
   }
   if (at < text.size()) {
     std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, text.size() - at);
+    for (std::size_t i = text.size(); i > at; --i) word = (word << 8) | static_cast<unsigned char>(text[i - 1]);
     h = step(h, word);
   }
   return h;

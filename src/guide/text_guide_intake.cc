@@ -101,7 +101,6 @@ Capacity TextGuideIntake::handle_line(int row_number, std::string_view line) {
       if (std::string_view unknown = air_time_line_channel(line); !unknown.empty()) {
         unknown_channels_.add_programme(unknown);
       }
-      draft_.programme.description.assign(line.substr(0, kMaxDescriptionLength));
       break;
     default:
       ++clues_.channel_lines;
@@ -119,22 +118,27 @@ Capacity TextGuideIntake::read_description() {
   // description is empty.
   ProgrammeState& programme = draft_.programme;
   std::string_view raw;
+  // A view of the line, which stays in the reader's buffer until the next
+  // line is read: the commit below takes it from there.
+  programme.description = {};
   if (current_ != nullptr && current_->next(&raw)) {
-    programme.description.assign(trim_line_end(raw.substr(0, kMaxDescriptionLength)));
-  } else {
-    programme.description.clear();
+    programme.description = trim_line_end(raw.substr(0, kMaxDescriptionLength));
   }
+  Capacity capacity = Capacity::room_left;
   if (draft_.block_flags == kProgrammeComplete) {
     if (tvgenial_mode_) {
-      split_tvgenial_description(
-          programme, algorithms_ == Algorithms::fast ? GenreSearch::one_pass : GenreSearch::name_by_name);
+      programme.description = split_tvgenial_description(
+          programme.description, programme,
+          algorithms_ == Algorithms::fast ? GenreSearch::one_pass : GenreSearch::name_by_name);
     }
     // The programme and its air times are finished; the commit decides
     // whether they fit.
     const ChannelEntry& channel = table_.row(draft_.channel_row);
     collect_air_times();
-    if (commit_.commit(programme, channel, air_times_) == Capacity::image_full) return Capacity::image_full;
+    capacity = commit_.commit(programme, channel, air_times_);
   }
+  programme.description = {};
+  if (capacity == Capacity::image_full) return capacity;
   draft_.block_flags = 0;
   return Capacity::room_left;
 }

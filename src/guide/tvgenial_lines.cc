@@ -97,21 +97,21 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
   return true;
 }
 
-void split_tvgenial_description(ProgrammeState& programme, GenreSearch search) {
-  std::string& description = programme.description;
+std::string_view split_tvgenial_description(std::string_view description, ProgrammeState& programme,
+                                            GenreSearch search) {
   programme.genre = tvgenial_genre(description, search);
-  programme.subtitle.assign(description, 0, std::min(description.size(), kSubtitleHead));
+  const std::string_view head = description.substr(0, kSubtitleHead);
   if (description.size() < kShortDescription) {
-    description.clear();
-    return;
+    programme.subtitle.assign(head);
+    return {};
   }
-  size_t comma = programme.subtitle.find(kSubtitleSeparator);
-  if (comma == std::string::npos) {
+  const size_t comma = head.find(kSubtitleSeparator);
+  if (comma == std::string_view::npos) {
     programme.subtitle.clear();
-    return;
+    return description;
   }
-  programme.subtitle.resize(comma);
-  description.erase(0, comma + kSubtitleSeparator.size());
+  programme.subtitle.assign(head.substr(0, comma));
+  return description.substr(comma + kSubtitleSeparator.size());
 }
 
 }  // namespace korvan

@@ -43,7 +43,9 @@ bool split_programme_line(std::string_view line, ProgrammeLine* parts);
 bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, TvgenialState& state,
                           ProgrammeDraft& draft);
 
-// Derives genre and subtitle from the description just read.
-void split_tvgenial_description(ProgrammeState& programme, GenreSearch search = GenreSearch::one_pass);
+// Derives genre and subtitle of `programme` from the description just read;
+// returns the part of the description that the image keeps.
+std::string_view split_tvgenial_description(std::string_view description, ProgrammeState& programme,
+                                            GenreSearch search = GenreSearch::one_pass);
 
 }  // namespace korvan

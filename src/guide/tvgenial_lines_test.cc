@@ -167,11 +167,11 @@ TEST(TvgenialDescription, GenreAndSubtitle) {
   for (const auto& c : cases) {
     ProgrammeState p;
     p.genre = 9;
-    p.description = c.description;
-    split_tvgenial_description(p);
+    p.subtitle = "vorher";
+    const std::string_view rest = split_tvgenial_description(c.description, p);
     EXPECT_EQ(p.genre, c.genre) << c.description;
     EXPECT_EQ(p.subtitle, c.subtitle) << c.description;
-    EXPECT_EQ(p.description, c.rest) << c.description;
+    EXPECT_EQ(rest, c.rest) << c.description;
   }
 }
 
