@@ -1,10 +1,10 @@
 #include "guide/line_reader.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace korvan {
 namespace {
-constexpr std::size_t kBufferSize = 2 * kGuideLinePiece + 2;
 
 const char* first_nul(const char* begin, const char* end) {
   const void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin));
@@ -12,7 +12,12 @@ const char* first_nul(const char* begin, const char* end) {
 }
 }  // namespace
 
-LineReader::LineReader(ByteSource& source) : source_(source), buffer_(kBufferSize) {
+LineReader::LineReader(ByteSource& source) : source_(source), own_buffer_(kLineReaderBuffer), buffer_(own_buffer_) {
+  begin_ = end_ = next_nul_ = buffer_.data();
+}
+
+LineReader::LineReader(ByteSource& source, std::span<char> buffer) : source_(source), buffer_(buffer) {
+  assert(buffer_.size() >= kLineReaderBuffer);
   begin_ = end_ = next_nul_ = buffer_.data();
 }
 

@@ -94,6 +94,13 @@ TEST(LineReader, NulBytesCutOnlyTheirOwnLine) {
   TricklingSource trickling(text);
   LineReader from_trickle(trickling);
   EXPECT_EQ(all_lines(from_trickle), expected);
+
+  // The same in a buffer of the caller's of the least size, whatever it
+  // held before.
+  std::vector<char> buffer(kLineReaderBuffer, '\0');
+  MemorySource again(text);
+  LineReader in_buffer(again, buffer);
+  EXPECT_EQ(all_lines(in_buffer), expected);
 }
 
 TEST(LineReader, SmallAndLargeReadsAgreeAcrossBufferRefills) {

@@ -16,7 +16,7 @@ constexpr std::uint16_t kEndMarkerNetwork = 0xFFFF;
 }  // namespace
 
 ProgrammeCommit::ProgrammeCommit(Console& console, Algorithms algorithms)
-    : console_(console), algorithms_(algorithms), day_scratch_(new std::uint16_t[MAX_EVENTS]) {}
+    : console_(console), algorithms_(algorithms) {}
 
 void ProgrammeCommit::begin() {
   stores_.clear();
@@ -96,7 +96,8 @@ Capacity ProgrammeCommit::commit(ProgrammeState& p, const ChannelEntry& channel,
     }
     // A group body beyond 65535 words cannot be expressed in the index:
     // treat it as the end of the capacity.
-    if (!groups_.fits(added, made, day_scratch_.get())) return Capacity::image_full;
+    if (day_scratch_.size() < static_cast<std::size_t>(made)) day_scratch_.resize(static_cast<std::size_t>(made));
+    if (!groups_.fits(added, made, day_scratch_.data())) return Capacity::image_full;
     groups_.add(added, made);
     stores_.event_count += made;
   }

@@ -6,7 +6,6 @@
 // lets a caller return to it, so that the image can hold whole days.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -79,6 +78,8 @@ class ProgrammeCommit {
     return build_image(stores_, paths, console_, file_bytes);
   }
   const EpgStores& stores() const { return stores_; }
+  // Room for the buffer in which guide text is read, with the stores.
+  std::span<char> line_buffer() { return {stores_.line_buffer, EpgStores::kLineBufferBytes}; }
 
  private:
   std::int32_t find_repeat(const TitleKey& key, std::uint32_t hash) const;
@@ -90,7 +91,9 @@ class ProgrammeCommit {
   EpgStores stores_;
   RepeatIndex repeats_;
   GroupSizes groups_;
-  std::unique_ptr<std::uint16_t[]> day_scratch_;
+  // The days of a programme's events; as long as the most air times of one
+  // programme so far.
+  std::vector<std::uint16_t> day_scratch_;
 };
 
 }  // namespace korvan
