@@ -141,7 +141,18 @@ std::uint8_t genre_in_one_pass(std::string_view text) {
     return best == kFirstSearchedGenre;
   };
   std::size_t at = 0;
-  // Whole blocks with the two bytes behind them: no capital is at the end.
+  // Four whole blocks at a time with the two bytes behind them: no capital
+  // is at the end, and the loop over the capitals of 64 bytes ends once.
+  for (; at + 4 * kBlock + 2 <= text.size(); at += 4 * kBlock) {
+    std::uint64_t capitals = 0;
+    for (std::size_t b = 0; b < 4; ++b) {
+      capitals |= std::uint64_t{capitals_in_block(text.data() + at + b * kBlock)} << (b * kBlock);
+    }
+    for (; capitals != 0; capitals &= capitals - 1) {
+      const std::size_t here = at + static_cast<std::size_t>(std::countr_zero(capitals));
+      if (look_at(here, bytes[here + 1], bytes[here + 2])) return code_of(best);
+    }
+  }
   for (; at + kBlock + 2 <= text.size(); at += kBlock) {
     for (std::uint32_t capitals = capitals_in_block(text.data() + at); capitals != 0; capitals &= capitals - 1) {
       const std::size_t here = at + static_cast<std::size_t>(std::countr_zero(capitals));

@@ -1,5 +1,6 @@
 #include "guide/tvgenial_lines.h"
 
+#include <array>
 
 #include "common/c_scan.h"
 #include "guide/duration.h"
@@ -10,6 +11,13 @@ namespace {
 constexpr std::string_view WEEKDAY_NAMES[] = {
     "Montag ", "Dienstag ", "Mittwoch ", "Donnerstag ", "Freitag ", "Sonnabend ", "Sonntag ", "Samstag ",
 };
+
+// The bytes that begin a weekday name.
+constexpr std::array<bool, 256> kWeekdayFirstBytes = [] {
+  std::array<bool, 256> first{};
+  for (std::string_view name : WEEKDAY_NAMES) first[static_cast<unsigned char>(name.front())] = true;
+  return first;
+}();
 
 // The first TAB of a programme line is looked for from this offset on.
 constexpr std::size_t kFirstTabOffset = 9;
@@ -22,6 +30,9 @@ constexpr std::string_view kSubtitleSeparator = ",  ";
 }  // namespace
 
 bool parse_date_header(std::string_view line, TvgenialState& state) {
+  // Most lines are programme lines, which begin with a digit: one look at
+  // the first byte turns them away.
+  if (line.empty() || !kWeekdayFirstBytes[static_cast<unsigned char>(line.front())]) return false;
   for (std::string_view name : WEEKDAY_NAMES) {
     // Most lines are programme lines, which begin with a digit: the first
     // byte turns them away before a comparison of the whole name.
