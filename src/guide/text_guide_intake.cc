@@ -3,6 +3,12 @@
 #include "guide/air_times.h"
 #include "guide/movieguide_lines.h"
 
+#if defined(__GNUC__)
+#define KORVAN_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define KORVAN_ALWAYS_INLINE
+#endif
+
 namespace korvan {
 namespace {
 
@@ -175,7 +181,8 @@ void TextGuideIntake::collect_air_times() {
   // A channel whose events cannot be stored has no air times to count.
   if (!ProgrammeCommit::stores_events_of(table_.row(draft_.channel_row))) return;
   const int today_key = today_.month * 32 + today_.day;
-  auto store = [&](const AirTime& item) {
+  // Run for every air time of the guide: kept in line with the loop.
+  auto store = [&](const AirTime& item) KORVAN_ALWAYS_INLINE {
     int month = item.month;
     if (today_.month == 12 && month == 1) month = 13;
     if (month < 1 || month > 13 || item.day < 1 || item.day > 31) return;

@@ -102,15 +102,17 @@ bool GroupSizes::fits(const EventEntry* events, std::int32_t count, std::uint16_
   const std::int32_t number = service_number(events[0]);
   const Service* service = number < 0 ? nullptr : &services_[static_cast<std::size_t>(number)];
   for (std::int32_t i = 0; i < count; ++i) day_scratch[i] = events[i].day_number;
-  if (count <= kFewDays) {
+  // A guide lists the air times of a line in their order, mostly: those
+  // days need no sorting.
+  if (count > kFewDays && !std::is_sorted(day_scratch, day_scratch + count)) {
+    std::sort(day_scratch, day_scratch + count);
+  } else {
     for (std::int32_t i = 1; i < count; ++i) {
       const std::uint16_t day = day_scratch[i];
       std::int32_t j = i;
       for (; j > 0 && day < day_scratch[j - 1]; --j) day_scratch[j] = day_scratch[j - 1];
       day_scratch[j] = day;
     }
-  } else {
-    std::sort(day_scratch, day_scratch + count);
   }
 
   std::int32_t new_days = 0;
