@@ -300,10 +300,11 @@ bool compact_sort(EventEntry* events, std::int32_t count, std::uint64_t* scratch
   }
 
   // Events of one start are few and rare; each run of them is put into
-  // title order, stably.
+  // title order, stably. The keys are in the order of their starts, so a
+  // key before its neighbour in start and title order has its start.
   auto title_less = [](std::uint64_t a, std::uint64_t b) { return (a >> kCompactCarriedBits) < (b >> kCompactCarriedBits); };
   for (std::int32_t i = 1; i < count; ++i) {
-    if ((keys[i] >> start_shift) != (keys[i - 1] >> start_shift) || !title_less(keys[i], keys[i - 1])) continue;
+    if (!title_less(keys[i], keys[i - 1])) continue;
     std::int32_t begin = i - 1;
     while (begin > 0 && (keys[begin - 1] >> start_shift) == (keys[i] >> start_shift)) --begin;
     std::int32_t end = i + 1;
@@ -365,32 +366,29 @@ void sort_events(EventEntry* events, std::int32_t count, SortKey* keys) {
   for (std::int32_t i = 0; i < count; ++i) events[i] = entry_of(sorted[i]);
 }
 
-namespace {
-bool same_network(const EventEntry& a, const EventEntry& b) {
-  return a.original_network_id == b.original_network_id && a.transport_stream_id == b.transport_stream_id;
-}
-bool same_service(const EventEntry& a, const EventEntry& b) {
-  return same_network(a, b) && a.service_id == b.service_id;
-}
-bool same_day(const EventEntry& a, const EventEntry& b) {
-  return same_service(a, b) && a.day_number == b.day_number;
-}
-}  // namespace
-
 std::int32_t compute_index_size(EventEntry* events, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    events[i].network_group_size = 0;
-    events[i].service_group_size = 0;
-    events[i].day_group_size = 0;
-  }
   std::int32_t size = kImageHeaderSize;
-  if (count == 0) return size + kEndMarkerSize;
+  // The group keys of an entry in one number (network, service, day from
+  // the top), compared with the entry before: a group starts where its key
+  // part changes.
+  auto group_keys = [](const EventEntry& e) {
+    return (static_cast<std::uint64_t>(e.original_network_id) << 48) |
+           (static_cast<std::uint64_t>(e.transport_stream_id) << 32) |
+           (static_cast<std::uint64_t>(e.service_id) << 16) | e.day_number;
+  };
+  std::uint64_t before = 0;
   std::int32_t g = 0, s = 0, d = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    const EventEntry& e = events[i];
-    bool new_network = i == 0 || !same_network(e, events[g]);
-    bool new_service = new_network || !same_service(e, events[s]);
-    bool new_day = new_service || !same_day(e, events[d]);
+    EventEntry& e = events[i];
+    e.network_group_size = 0;
+    e.service_group_size = 0;
+    e.day_group_size = 0;
+    const std::uint64_t keys = group_keys(e);
+    const std::uint64_t changed = keys ^ before;
+    before = keys;
+    const bool new_network = i == 0 || (changed >> 32) != 0;
+    const bool new_service = new_network || (changed >> 16) != 0;
+    const bool new_day = new_service || changed != 0;
     if (new_network) {
       size += kNetworkHeaderSize;
       g = i;
