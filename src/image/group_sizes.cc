@@ -12,81 +12,64 @@ std::uint64_t network_key(const EventEntry& e) {
 }
 std::uint64_t service_key(const EventEntry& e) { return (network_key(e) << 16) | e.service_id; }
 
-std::uint64_t mix(std::uint64_t key) {
-  key ^= key >> 33;
-  key *= 0xff51afd7ed558ccdULL;
-  key ^= key >> 33;
-  return key;
-}
-
-constexpr std::size_t kFirstNumberSlots = 64;
-constexpr std::size_t kFirstDaySlots = 16;
+constexpr std::size_t kFirstSlots = 16;
 // Up to this many days of a programme are sorted by insertion.
 constexpr std::int32_t kFewDays = 16;
 
 }  // namespace
 
-std::size_t GroupSizes::Numbers::index_of(std::uint64_t key) const {
+std::size_t GroupSizes::mixed(std::uint64_t key) {
+  key ^= key >> 33;
+  key *= 0xff51afd7ed558ccdULL;
+  key ^= key >> 33;
+  return static_cast<std::size_t>(key);
+}
+
+template <typename Key, std::size_t (*first_slot)(Key)>
+std::size_t GroupSizes::Table<Key, first_slot>::index_of(Key key) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(mix(key)) & mask;
-  while (slots_[i].number_plus_one != 0 && slots_[i].key != key) i = (i + 1) & mask;
+  std::size_t i = first_slot(key) & mask;
+  while (slots_[i].value != 0 && slots_[i].key != key) i = (i + 1) & mask;
   return i;
 }
 
-void GroupSizes::Numbers::grow() {
-  std::vector<Slot> old(std::max(kFirstNumberSlots, 2 * slots_.size()), Slot{0, 0});
+template <typename Key, std::size_t (*first_slot)(Key)>
+void GroupSizes::Table<Key, first_slot>::grow() {
+  std::vector<Slot> old(std::max(kFirstSlots, 2 * slots_.size()), Slot{Key{}, 0});
   old.swap(slots_);
   for (const Slot& slot : old) {
-    if (slot.number_plus_one != 0) slots_[index_of(slot.key)] = slot;
+    if (slot.value != 0) slots_[index_of(slot.key)] = slot;
   }
 }
 
-std::int32_t GroupSizes::Numbers::find(std::uint64_t key) const {
-  return slots_.empty() ? -1 : slots_[index_of(key)].number_plus_one - 1;
+template <typename Key, std::size_t (*first_slot)(Key)>
+std::int32_t GroupSizes::Table<Key, first_slot>::value(Key key) const {
+  return slots_.empty() ? 0 : slots_[index_of(key)].value;
 }
 
-std::int32_t GroupSizes::Numbers::add(std::uint64_t key, bool* is_new) {
+template <typename Key, std::size_t (*first_slot)(Key)>
+std::int32_t& GroupSizes::Table<Key, first_slot>::value(Key key, bool* is_new) {
   if (2 * (static_cast<std::size_t>(used_) + 1) > slots_.size()) grow();
   Slot& slot = slots_[index_of(key)];
-  *is_new = slot.number_plus_one == 0;
-  if (*is_new) slot = Slot{key, ++used_};
-  return slot.number_plus_one - 1;
-}
-
-std::size_t GroupSizes::Days::index_of(std::uint16_t day) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = day & mask;
-  while (slots_[i].size != 0 && slots_[i].day != day) i = (i + 1) & mask;
-  return i;
-}
-
-void GroupSizes::Days::grow() {
-  std::vector<Slot> old(std::max(kFirstDaySlots, 2 * slots_.size()), Slot{0, 0});
-  old.swap(slots_);
-  for (const Slot& slot : old) {
-    if (slot.size != 0) slots_[index_of(slot.day)] = slot;
+  *is_new = slot.value == 0;
+  if (*is_new) {
+    slot.key = key;
+    ++used_;
   }
+  return slot.value;
 }
 
-std::int32_t GroupSizes::Days::size(std::uint16_t day) const {
-  return slots_.empty() ? 0 : slots_[index_of(day)].size;
-}
-
-bool GroupSizes::Days::add(std::uint16_t day, std::int32_t bytes) {
-  if (2 * (static_cast<std::size_t>(used_) + 1) > slots_.size()) grow();
-  Slot& slot = slots_[index_of(day)];
-  const bool is_new = slot.size == 0;
-  if (is_new) ++used_;
-  slot.day = day;
-  slot.size += bytes;
-  return is_new;
+std::int32_t GroupSizes::number_of(Numbers& numbers, std::uint64_t key, bool* is_new) {
+  std::int32_t& number_plus_one = numbers.value(key, is_new);
+  if (*is_new) number_plus_one = numbers.count();
+  return number_plus_one - 1;
 }
 
 std::int32_t GroupSizes::service_number(const EventEntry& e) const {
   const std::uint64_t key = service_key(e);
   if (key != last_service_key_) {
     last_service_key_ = key;
-    last_service_ = service_numbers_.find(key);
+    last_service_ = service_numbers_.value(key) - 1;
   }
   return last_service_;
 }
@@ -119,7 +102,7 @@ bool GroupSizes::fits(const EventEntry* events, std::int32_t count, std::uint16_
   for (std::int32_t i = 0; i < count;) {
     std::int32_t j = i;
     while (j < count && day_scratch[j] == day_scratch[i]) ++j;
-    const std::int32_t day_body = service == nullptr ? 0 : service->days.size(day_scratch[i]);
+    const std::int32_t day_body = service == nullptr ? 0 : service->days.value(day_scratch[i]);
     if (day_body == 0) ++new_days;
     if (day_body + kIndexEventSize * (j - i) > kMaxGroupBody) return false;
     i = j;
@@ -132,7 +115,7 @@ bool GroupSizes::fits(const EventEntry* events, std::int32_t count, std::uint16_
   std::int32_t network_body = 0;
   if (service != nullptr) {
     network_body = network_bodies_[static_cast<std::size_t>(service->network)];
-  } else if (const std::int32_t network = network_numbers_.find(network_key(events[0])); network >= 0) {
+  } else if (const std::int32_t network = network_numbers_.value(network_key(events[0])) - 1; network >= 0) {
     network_body = network_bodies_[static_cast<std::size_t>(network)];
   }
   return network_body + added + (service == nullptr ? kServiceHeaderSize : 0) <= kMaxGroupBody;
@@ -144,10 +127,10 @@ void GroupSizes::add(const EventEntry* events, std::int32_t count) {
   // network's body grow by them and by the headers of the new days (and of
   // the service, when it is new).
   bool new_service = false;
-  const std::int32_t number = service_numbers_.add(service_key(events[0]), &new_service);
+  const std::int32_t number = number_of(service_numbers_, service_key(events[0]), &new_service);
   if (new_service) {
     bool new_network = false;
-    const std::int32_t network = network_numbers_.add(network_key(events[0]), &new_network);
+    const std::int32_t network = number_of(network_numbers_, network_key(events[0]), &new_network);
     if (new_network) network_bodies_.push_back(0);
     services_.emplace_back();
     services_.back().network = network;
@@ -158,7 +141,9 @@ void GroupSizes::add(const EventEntry* events, std::int32_t count) {
   Service& service = services_[static_cast<std::size_t>(number)];
   std::int32_t new_days = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    if (service.days.add(events[i].day_number, kIndexEventSize)) ++new_days;
+    bool new_day = false;
+    service.days.value(events[i].day_number, &new_day) += kIndexEventSize;
+    if (new_day) ++new_days;
   }
   day_count_ += new_days;
   const std::int32_t body = kIndexEventSize * count + kDayHeaderSize * new_days;

@@ -27,47 +27,42 @@ class GroupSizes {
   void add(const EventEntry* events, std::int32_t count);
 
  private:
-  // Open-addressing table from packed ids to a dense number, which starts
-  // empty and doubles whenever it would become more than half full, so a run
-  // holds only the slots its groups need.
-  class Numbers {
+  // Open-addressing table from a key to a value that is never 0 once
+  // stored (0 marks a free slot). It starts empty and doubles whenever it
+  // would become more than half full, so a run holds only the slots its
+  // groups need. `first_slot` places a key.
+  template <typename Key, std::size_t (*first_slot)(Key)>
+  class Table {
    public:
-    // The key's number, or -1 when it is not stored.
-    std::int32_t find(std::uint64_t key) const;
-    // Stores the key with the next number if it is new; returns its number.
-    std::int32_t add(std::uint64_t key, bool* is_new);
-
-   private:
-    struct Slot {
-      std::uint64_t key;
-      std::int32_t number_plus_one;  // 0: free
-    };
-    std::size_t index_of(std::uint64_t key) const;
-    void grow();
-    std::vector<Slot> slots_;
-    std::int32_t used_ = 0;
-  };
-  // The days of one service and their body sizes, in the same kind of
-  // table. A service's days lie close together, so a day's low bits place
-  // it: days in a row take slots in a row.
-  class Days {
-   public:
-    // A day's body size, 0 when it is not stored.
-    std::int32_t size(std::uint16_t day) const;
-    // Adds to a day's size; true when the day is new.
-    bool add(std::uint16_t day, std::int32_t bytes);
+    // The key's value, 0 when it is not stored.
+    std::int32_t value(Key key) const;
+    // The key's value, stored as 0 when it is new (the caller then makes it
+    // non-zero); valid until the next call.
+    std::int32_t& value(Key key, bool* is_new);
+    // Number of keys stored.
     std::int32_t count() const { return used_; }
 
    private:
     struct Slot {
-      std::uint16_t day;
-      std::int32_t size;  // 0: free (a stored day's body is never empty)
+      Key key;
+      std::int32_t value;
     };
-    std::size_t index_of(std::uint16_t day) const;
+    std::size_t index_of(Key key) const;
     void grow();
     std::vector<Slot> slots_;
     std::int32_t used_ = 0;
   };
+  // Packed ids spread over the slots by their mixed bits.
+  static std::size_t mixed(std::uint64_t key);
+  // A service's days lie close together, so a day's low bits place it:
+  // days in a row take slots in a row.
+  static std::size_t itself(std::uint16_t day) { return day; }
+  // Packed ids to their dense number plus one.
+  using Numbers = Table<std::uint64_t, &GroupSizes::mixed>;
+  // The days of one service to their body sizes.
+  using Days = Table<std::uint16_t, &GroupSizes::itself>;
+  // The key's number, the next one when it is new.
+  static std::int32_t number_of(Numbers& numbers, std::uint64_t key, bool* is_new);
   struct Service {
     std::int32_t body = 0;
     std::int32_t network = 0;
