@@ -126,9 +126,12 @@ void GroupSizes::add(const EventEntry* events, std::int32_t count) {
   // The service's days take the events; then the service's body and its
   // network's body grow by them and by the headers of the new days (and of
   // the service, when it is new).
-  bool new_service = false;
-  const std::int32_t number = number_of(service_numbers_, service_key(events[0]), &new_service);
+  // Mostly the service that fits() was just asked about.
+  std::int32_t number = service_number(events[0]);
+  const bool new_service = number < 0;
   if (new_service) {
+    bool is_new = false;
+    number = number_of(service_numbers_, service_key(events[0]), &is_new);
     bool new_network = false;
     const std::int32_t network = number_of(network_numbers_, network_key(events[0]), &new_network);
     if (new_network) network_bodies_.push_back(0);
