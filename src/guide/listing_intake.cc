@@ -92,7 +92,7 @@ ListingCommitEnd ListingIntake::commit(ProgrammeCommit& commit) {
     // The texts are needed once: taken over, not copied.
     state.title.swap(p.title);
     state.subtitle.swap(p.subtitle);
-    state.description.swap(p.description);
+    state.description = p.description;
     // A listing programme has one air time, its local start.
     const AirSlot start{static_cast<std::uint16_t>(p.day), p.hour, p.minute};
     if (commit.commit(state, table_.row(p.channel_row), {&start, 1}) == Capacity::room_left) continue;
