@@ -4,16 +4,10 @@
 
 #include "common/shown_input.h"
 #include "guide/programme_commit.h"
+#include "guide/ranked_counts.h"
 #include "common/dates.h"
 
 namespace korvan {
-namespace {
-
-std::string programmes_text(long count) {
-  return std::to_string(count) + (count == 1 ? " Sendung" : " Sendungen");
-}
-
-}  // namespace
 
 void report_end_marker_rows(const ChannelTable& table, Console& console) {
   for (int row = kFirstChannelRow; row < table.size(); ++row) {

@@ -1,17 +1,11 @@
 #include "guide/genre_file.h"
 
+#include "common/ascii.h"
 #include "common/shown_input.h"
 #include "common/table_file.h"
 
 namespace korvan {
 namespace {
-
-std::string_view trim_blanks(std::string_view text) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  return text;
-}
 
 // A code 0..15 of one or two digits.
 bool read_genre_code(std::string_view text, std::uint8_t* code) {
@@ -32,15 +26,16 @@ void read_genre_text(std::string_view text, ListingGenreWords& words, Console& c
   long line_number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
-    const std::string_view line = trim_blanks(text.substr(0, end));
+    const std::string_view line = trim_xml_blanks(text.substr(0, end));
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     ++line_number;
     if (line.empty() || line.front() == '#') continue;
     // The code follows the last comma, so a word may hold commas.
     const std::size_t comma = line.rfind(',');
     std::uint8_t code = 0;
-    const std::string_view word = comma == std::string_view::npos ? std::string_view() : trim_blanks(line.substr(0, comma));
-    if (!word.empty() && read_genre_code(trim_blanks(line.substr(comma + 1)), &code)) {
+    const std::string_view word =
+        comma == std::string_view::npos ? std::string_view() : trim_xml_blanks(line.substr(0, comma));
+    if (!word.empty() && read_genre_code(trim_xml_blanks(line.substr(comma + 1)), &code)) {
       words.add(word, code);
       continue;
     }

@@ -45,15 +45,9 @@ char fold_letter(char c) {
   }
 }
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_xml_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // A number with optional decimals, all of `text` (no locale involved).
 bool read_number(std::string_view text, double* value) {
-  text = trim_blanks(text);
+  text = trim_xml_blanks(text);
   if (text.empty() || text.size() > 32) return false;
   bool digits = false, point = false;
   double v = 0, scale = 1;
@@ -119,7 +113,7 @@ std::uint8_t av_flags_of(const std::optional<std::string>& stereo, const std::op
     };
     static constexpr Sound kSounds[] = {{"mono", 1},     {"stereo", 2},    {"dolby", 3},
                                         {"surround", 3}, {"bilingual", 4}, {"dolby digital", 16}};
-    const std::string_view value = trim_blanks(*stereo);
+    const std::string_view value = trim_xml_blanks(*stereo);
     for (const Sound& sound : kSounds) {
       if (equal_ignoring_ascii_case(value, sound.value)) flags |= sound.flags;
     }

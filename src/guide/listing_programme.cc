@@ -12,12 +12,6 @@
 namespace korvan {
 namespace {
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_xml_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Seconds in a length of `units`; 0 for an unknown unit.
 std::int64_t seconds_per_unit(std::string_view units) {
   if (units == "seconds") return 1;
@@ -56,8 +50,8 @@ bool listing_minutes(std::int64_t start, std::string_view stop, std::string_view
     *minutes = (end - start) / 60;
     return true;
   }
-  length = trim_blanks(length);
-  const std::int64_t unit = seconds_per_unit(trim_blanks(units));
+  length = trim_xml_blanks(length);
+  const std::int64_t unit = seconds_per_unit(trim_xml_blanks(units));
   if (length.empty() || length.size() > 12 || unit == 0) return false;
   std::int64_t value = 0;
   for (char c : length) {

@@ -139,8 +139,8 @@ std::string series_listing(int channels, int days, Stops stops) {
       std::string stop;
       std::string length;
       const bool last = i + 1 == starts.size();
-      const bool written = stops == Stops::all ||
-                           (stops == Stops::none_at_day_ends && !last && starts[i + 1].minute / 1440 == starts[i].minute / 1440);
+      const bool same_day_follows = !last && starts[i + 1].minute / 1440 == starts[i].minute / 1440;
+      const bool written = stops == Stops::all || (stops == Stops::none_at_day_ends && same_day_follows);
       if (written && !last && starts[i + 1].minute - starts[i].minute <= 12 * 60) {
         stop = " stop=\"" + time_text(starts[i + 1].minute) + "\"";
       } else if (written) {
@@ -185,8 +185,9 @@ TEST(ListingSchedule, DerivedDurationsGiveTheImageOfTheStopsWrittenIn) {
 // them still ends the last programme of the day before.
 TEST(ListingSchedule, TheNextStartMayLieOnADayNotHeld) {
   const std::string sender = "A: ,101,1,1,a\nB: ,102,1,1,b\n";
-  const std::string a = programme("a", "2350", "Letzte vor Mitternacht") +
-                        "<programme channel=\"a\" start=\"200310140030 +0000\"><title>Am zweiten Tag</title></programme>\n";
+  const std::string a =
+      programme("a", "2350", "Letzte vor Mitternacht") +
+      "<programme channel=\"a\" start=\"200310140030 +0000\"><title>Am zweiten Tag</title></programme>\n";
   // More programmes at one time than the image holds.
   std::string b;
   for (int i = 0; i < 8000; ++i) {
