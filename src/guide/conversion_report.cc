@@ -58,10 +58,9 @@ void report_left_out(const UnknownChannels& unknown, const std::string& stopped_
   }
   const DerivedDurations& derived = listings.derived_durations;
   if (derived.from_next_start > 0 || derived.left_at_zero > 0) {
-    console.note("XMLTV: " + programmes_text(derived.from_next_start) +
-                 " ohne Endzeit und L\xE4nge dauern bis zum Beginn der n\xE4" "chsten Sendung des Senders, " +
-                 std::to_string(derived.left_at_zero) +
-                 " ohne eine n\xE4" "chste Sendung binnen 12 Stunden haben die Dauer 0:00.\n");
+    console.note("XMLTV: Sendungen ohne Endzeit und L\xE4nge: " + std::to_string(derived.from_next_start) +
+                 " mit der Dauer bis zum Beginn der n\xE4" "chsten Sendung des Senders, " +
+                 std::to_string(derived.left_at_zero) + " mit 0:00 (keine n\xE4" "chste Sendung binnen 12 Stunden).\n");
   }
   console.note(listings.categories_without_genre.report());
 }

@@ -92,9 +92,9 @@ TEST(ListingSchedule, WithoutStopOrLengthAProgrammeLastsUntilTheNextStartOfItsSe
       {"Letzte des Senders", "0:00"},
   };
   EXPECT_EQ(durations_in(converted.image), expected);
-  EXPECT_NE(converted.err.find("XMLTV: 7 Sendungen ohne Endzeit und L\xE4nge dauern bis zum Beginn der n\xE4"
-                               "chsten Sendung des Senders, 2 ohne eine n\xE4"
-                               "chste Sendung binnen 12 Stunden haben die Dauer 0:00.\n"),
+  EXPECT_NE(converted.err.find("XMLTV: Sendungen ohne Endzeit und L\xE4nge: 7 mit der Dauer bis zum Beginn der "
+                               "n\xE4" "chsten Sendung des Senders, 2 mit 0:00 (keine n\xE4" "chste Sendung binnen "
+                               "12 Stunden).\n"),
             std::string::npos)
       << converted.err;
 }
