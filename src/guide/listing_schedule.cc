@@ -106,23 +106,23 @@ void ListingSchedule::IndexTable::clear() {
   used_ = 0;
 }
 
-std::uint32_t ListingSchedule::broadcast_hash(const ListingProgramme& p) const {
+std::uint64_t ListingSchedule::service_of(const ListingProgramme& p) const {
   const ChannelEntry& row = table_.row(p.channel_row);
+  return (std::uint64_t{row.original_network_id} << 32) | (std::uint64_t{row.transport_stream_id} << 16) |
+         row.service_id;
+}
+
+std::uint32_t ListingSchedule::broadcast_hash(const ListingProgramme& p) const {
   std::uint64_t h = std::hash<std::string_view>()(p.title);
   h = mix(h, static_cast<std::uint64_t>(p.instant));
-  h = mix(h, (std::uint64_t{row.original_network_id} << 32) | (std::uint64_t{row.transport_stream_id} << 16) |
-                 row.service_id);
+  h = mix(h, service_of(p));
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 bool ListingSchedule::same_broadcast(std::uint32_t a, std::uint32_t b) const {
   const ListingProgramme& x = held_[a];
   const ListingProgramme& y = held_[b];
-  if (x.instant != y.instant || x.title != y.title) return false;
-  const ChannelEntry& rx = table_.row(x.channel_row);
-  const ChannelEntry& ry = table_.row(y.channel_row);
-  return rx.original_network_id == ry.original_network_id && rx.transport_stream_id == ry.transport_stream_id &&
-         rx.service_id == ry.service_id;
+  return x.instant == y.instant && x.title == y.title && service_of(x) == service_of(y);
 }
 
 ListingSchedule::ListingSchedule(const ChannelTable& table) : table_(table) {}
@@ -132,12 +132,6 @@ ListingSchedule::DayCost& ListingSchedule::cost_of(std::int32_t day) {
                              [](const DayCost& c, std::int32_t d) { return c.day < d; });
   if (it == day_costs_.end() || it->day != day) it = day_costs_.insert(it, DayCost{day, 0, 0});
   return *it;
-}
-
-std::uint64_t ListingSchedule::service_of(const ListingProgramme& p) const {
-  const ChannelEntry& row = table_.row(p.channel_row);
-  return (std::uint64_t{row.original_network_id} << 32) | (std::uint64_t{row.transport_stream_id} << 16) |
-         row.service_id;
 }
 
 void ListingSchedule::note_start_not_held(const ListingProgramme& p) {
