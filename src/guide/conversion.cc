@@ -160,7 +160,8 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
     case ImageOutcome::no_event:
       break;
   }
-  report_no_event(text_.clues(), odd_texts_, today_, console_);
+  report_no_event(no_event_evidence(text_.clues(), listings_.clues(), unknown_channels_), text_.clues().utf8,
+                  odd_texts_, today_, console_);
   result.outcome = ConversionOutcome::no_event;
   return result;
 }

@@ -181,6 +181,7 @@ void TextGuideIntake::collect_air_times() {
   // A channel whose events cannot be stored has no air times to count.
   if (!ProgrammeCommit::stores_events_of(table_.row(draft_.channel_row))) return;
   const int today_key = today_.month * 32 + today_.day;
+  bool past = false;
   // Run for every air time of the guide: kept in line with the loop.
   auto store = [&](const AirTime& item) KORVAN_ALWAYS_INLINE {
     int month = item.month;
@@ -189,7 +190,7 @@ void TextGuideIntake::collect_air_times() {
     // An hour or minute outside the clock has no BCD byte in the index.
     if (item.hour < 0 || item.hour > 23 || item.minute < 0 || item.minute > 59) return;
     if (month * 32 + item.day < today_key) {
-      ++clues_.past_air_times;
+      past = true;
       return;
     }
     air_times_.push_back(AirSlot{day_numbers_.of(static_cast<std::uint16_t>(item.day), static_cast<std::uint16_t>(month)),
@@ -200,6 +201,7 @@ void TextGuideIntake::collect_air_times() {
   } else {
     for_each_air_time(text, store);
   }
+  if (past) ++clues_.past_programmes;
 }
 
 }  // namespace korvan
