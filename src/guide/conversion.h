@@ -21,6 +21,7 @@
 #include "guide/conversion_report.h"
 #include "guide/listing_intake.h"
 #include "guide/programme_commit.h"
+#include "guide/stream_intake.h"
 #include "guide/text_guide_intake.h"
 #include "guide/unknown_channels.h"
 #include "image/image_writer.h"
@@ -95,7 +96,8 @@ class Conversion {
 
  private:
   void begin();
-  // Commits the held listing programmes; false when the image is full.
+  // Commits the held listing programmes and stream events; false when the
+  // image is full.
   bool commit_listings();
 
   const ChannelTable& table_;
@@ -106,6 +108,7 @@ class Conversion {
   UnknownChannels unknown_channels_;
   TextGuideIntake text_;
   ListingIntake listings_;
+  StreamIntake streams_;
   std::vector<OddGuideText> odd_texts_;
   Today today_;
 };

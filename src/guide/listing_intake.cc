@@ -71,6 +71,12 @@ void ListingIntake::take_programme(const XmltvProgramme& programme) {
   if (draft.without_zone) without_zone_ = true;
 }
 
+void ListingIntake::hold(ListingProgramme programme, std::string_view description) {
+  if (programme.title.empty()) return;
+  schedule_.add(std::move(programme), description);
+  held_ = true;
+}
+
 ListingCommitEnd ListingIntake::commit(ProgrammeCommit& commit) {
   std::vector<ListingProgramme>& programmes = schedule_.commit_order();
   ListingCommitEnd end;

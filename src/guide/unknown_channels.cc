@@ -25,9 +25,16 @@ void UnknownChannels::add_programme(std::string_view name, std::string_view xmlt
     for (char& c : key) c = fold_ascii(c);
   }
   auto [slot, added] = index_by_key_.try_emplace(std::move(key), channels_.size());
-  if (added) channels_.push_back(Channel{std::string(name.empty() ? xmltv_id : name), std::string(xmltv_id), 0});
+  if (added) channels_.push_back(Channel{std::string(name.empty() ? xmltv_id : name), std::string(xmltv_id), 0, std::string()});
   ++channels_[slot->second].programmes;
   ++programme_count_;
+}
+
+void UnknownChannels::add_service(std::string_view name, std::string_view numbers, long programmes) {
+  auto [slot, added] = index_by_key_.try_emplace(std::string(1, 's').append(numbers), channels_.size());
+  if (added) channels_.push_back(Channel{std::string(name), std::string(), 0, std::string(numbers)});
+  channels_[slot->second].programmes += programmes;
+  programme_count_ += programmes;
 }
 
 void UnknownChannels::clear() {
@@ -52,7 +59,9 @@ std::string UnknownChannels::report() const {
   for (std::size_t i = 0; i < listed; ++i) {
     char count[24];
     std::snprintf(count, sizeof count, "%7ld  ", order[i]->programmes);
-    text += count + sender_line_template(order[i]->name, order[i]->xmltv_id) + "\n";
+    std::string line = sender_line_template(order[i]->name, order[i]->xmltv_id);
+    if (!order[i]->numbers.empty()) line.replace(line.rfind("SID,TSID,ONID"), std::string::npos, order[i]->numbers);
+    text += count + line + "\n";
   }
   if (order.size() > listed) {
     long rest = 0;
