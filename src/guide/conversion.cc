@@ -57,8 +57,13 @@ Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& c
       console_(console),
       commit_(console, algorithms),
       text_(table, console, commit_, unknown_channels_, algorithms),
-      listings_(table, clock, unknown_channels_),
-      streams_(table, clock, unknown_channels_) {}
+      listings_(table, clock, unknown_channels_)
+#if KORVAN_STREAMS
+      ,
+      streams_(table, clock, unknown_channels_)
+#endif
+{
+}
 
 void Conversion::begin() {
   // Everything an earlier conversion on this context left behind goes.
@@ -69,14 +74,18 @@ void Conversion::begin() {
   const std::uint16_t day_number = compute_today(clock_, &today_);
   text_.begin(today_);
   listings_.begin(modified_julian_date(today_.year, today_.month, today_.day));
+#if KORVAN_STREAMS
   streams_.begin(modified_julian_date(today_.year, today_.month, today_.day));
+#endif
   console_.print("\nheute=%4hX", static_cast<unsigned short>(day_number));
   report_end_marker_rows(table_, console_);
 }
 
 bool Conversion::commit_listings() {
   // A stream's events join the listings' like those of one more listing.
+#if KORVAN_STREAMS
   streams_.hand_over(listings_);
+#endif
   if (!listings_.holds_programmes()) return true;
   const ListingCommitEnd end = listings_.commit(commit_);
   if (end.image_full) report_full_listings(end, console_);
@@ -128,6 +137,7 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
       }
       continue;
     }
+#if KORVAN_STREAMS
     if (guide.kind == GuideKind::stream) {
       const StreamCounts counts = streams_.read(*guide.bytes, guide.stream_layout);
       if (const SourceFault fault = guide.bytes->fault()) {
@@ -142,6 +152,7 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
       }
       continue;
     }
+#endif
     // The listings and streams read so far take their place before this
     // guide text.
     if (!commit_listings()) break;

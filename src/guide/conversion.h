@@ -21,7 +21,9 @@
 #include "guide/conversion_report.h"
 #include "guide/listing_intake.h"
 #include "guide/programme_commit.h"
+#if KORVAN_STREAMS
 #include "guide/stream_intake.h"
+#endif
 #include "guide/text_guide_intake.h"
 #include "guide/unknown_channels.h"
 #include "image/image_writer.h"
@@ -108,7 +110,9 @@ class Conversion {
   UnknownChannels unknown_channels_;
   TextGuideIntake text_;
   ListingIntake listings_;
+#if KORVAN_STREAMS
   StreamIntake streams_;
+#endif
   std::vector<OddGuideText> odd_texts_;
   Today today_;
 };
