@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "guide/section_crc.h"
 #include "guide/ts_packets.h"
 #include "tests/dvb_stream.h"
 
@@ -52,6 +53,12 @@ Bytes section_of_size(std::size_t events, int number) {
     s.events.push_back(e);
   }
   return testing::eit_section(s);
+}
+
+TEST(TransportStream, SectionCrcIsMpeg2s) {
+  const std::string check = "123456789";
+  EXPECT_EQ(section_crc(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0x0376E6E7u);
+  EXPECT_EQ(section_crc(nullptr, 0), 0xFFFFFFFFu);
 }
 
 TEST(TransportStream, IsRecognisedByFivePacketsInARow) {
