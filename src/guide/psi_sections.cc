@@ -86,8 +86,9 @@ std::size_t SectionAssembler::take(const std::uint8_t* bytes, std::size_t size, 
 
 void SectionAssembler::finish(SectionSink& sink) {
   collecting_ = false;
-  const bool long_form = (section_[1] & 0x80) != 0;
-  if (long_form && section_crc(section_.data(), section_.size()) != 0) {
+  // The tables read here all have the long form; others are passed over.
+  if ((section_[1] & 0x80) == 0) return;
+  if (section_crc(section_.data(), section_.size()) != 0) {
     ++bad_crc_;
     return;
   }

@@ -5,8 +5,8 @@
 // bit is dropped; a repeated packet (the same continuity counter and the
 // same bytes) is ignored; any other break in the continuity counters drops
 // the section under way, as does a section that a new one interrupts.
-// Sections with the syntax bit are checked against their CRC-32; those that
-// fail are counted and dropped.
+// Only sections with the syntax bit (the long form) are handed on, checked
+// against their CRC-32; those that fail are counted and dropped.
 
 #include <array>
 #include <cstddef>
@@ -21,7 +21,7 @@ namespace korvan {
 class SectionSink {
  public:
   virtual ~SectionSink() = default;
-  // A whole section, its CRC checked when it has one.
+  // A whole section of the long form, its CRC checked.
   virtual void section(std::span<const std::uint8_t> bytes) = 0;
 };
 
