@@ -5,7 +5,6 @@
 #include <dvbpsi/dr_48.h>
 #include <dvbpsi/dr_4d.h>
 #include <dvbpsi/dr_4e.h>
-#include <dvbpsi/dr_50.h>
 #include <dvbpsi/dr_54.h>
 
 #include <algorithm>
@@ -67,6 +66,41 @@ bool of_chosen_language(const std::uint8_t* code, bool any_german, const std::ui
   return any_german ? is_german(code) : std::equal(code, code + 3, first_code);
 }
 
+// Whether the lengths inside a descriptor's body stay within it. libdvbpsi's
+// decoders trust some of them (the extended event's text length, for one)
+// and would read beyond the descriptor; such descriptors are passed over.
+bool well_formed(std::uint8_t tag, std::span<const std::uint8_t> body) {
+  const std::size_t size = body.size();
+  switch (tag) {
+    case kServiceTag: {
+      if (size < 2) return false;
+      const std::size_t name_at = 2 + std::size_t{body[1]};
+      return name_at < size && name_at + 1 + body[name_at] <= size;
+    }
+    case kShortEventTag: {
+      if (size < 5) return false;
+      const std::size_t text_at = 4 + std::size_t{body[3]};
+      return text_at < size && text_at + 1 + body[text_at] <= size;
+    }
+    case kExtendedEventTag: {
+      if (size < 6) return false;
+      const std::size_t items_end = 5 + std::size_t{body[4]};
+      if (items_end >= size) return false;
+      for (std::size_t at = 5; at < items_end;) {
+        at += 1 + std::size_t{body[at]};  // item description
+        if (at >= items_end) return false;
+        at += 1 + std::size_t{body[at]};  // item
+        if (at > items_end) return false;
+      }
+      return items_end + 1 + body[items_end] <= size;
+    }
+    case kComponentTag:
+      return size >= 6;
+    default:
+      return true;
+  }
+}
+
 std::string text_of(const std::uint8_t* bytes, int length, std::size_t max_bytes) {
   return listing_text(dvb_text_utf8({bytes, static_cast<std::size_t>(std::max(length, 0))}), max_bytes);
 }
@@ -103,6 +137,7 @@ void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* o
     if (at + 2 + length > loop.size()) break;
     const std::span<const std::uint8_t> body = loop.subspan(at + 2, length);
     at += 2 + length;
+    if (!well_formed(tag, body)) continue;
     if (tag == kShortEventTag) {
       Descriptor d(tag, body);
       if (d.get() != nullptr && dvbpsi_DecodeShortEventDr(d.get()) != nullptr) shorts.push_back(std::move(d));
@@ -110,11 +145,9 @@ void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* o
       Descriptor d(tag, body);
       if (d.get() != nullptr && dvbpsi_DecodeExtendedEventDr(d.get()) != nullptr) extendeds.push_back(std::move(d));
     } else if (tag == kComponentTag) {
-      Descriptor d(tag, body);
-      if (d.get() == nullptr) continue;
-      if (const dvbpsi_component_dr_t* c = dvbpsi_DecodeComponentDr(d.get())) {
-        av.add_component(c->i_stream_content, c->i_component_type);
-      }
+      // Read here: libdvbpsi's component decoder keeps a copy of the
+      // component's text that deleting the descriptor does not free.
+      av.add_component(body[0] & 0x0F, body[1]);
     } else if (tag == kContentTag && !genre_seen) {
       Descriptor d(tag, body);
       if (d.get() == nullptr) continue;
@@ -167,6 +200,7 @@ void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* o
 
 bool service_descriptor_name(std::span<const std::uint8_t> descriptor, std::string* name) {
   if (descriptor.size() < 2 || descriptor[0] != kServiceTag || descriptor[1] + 2u > descriptor.size()) return false;
+  if (!well_formed(kServiceTag, descriptor.subspan(2, descriptor[1]))) return false;
   Descriptor d(kServiceTag, descriptor.subspan(2, descriptor[1]));
   if (d.get() == nullptr) return false;
   const dvbpsi_service_dr_t* service = dvbpsi_DecodeServiceDr(d.get());

@@ -1,7 +1,8 @@
 #pragma once
 // One event of an event information table in the image's terms: its start
-// instant, its duration, and from its descriptors (decoded by libdvbpsi)
-// the texts, the genre and the sound and picture flags.
+// instant, its duration, and from its descriptors (the service, short and
+// extended event and content descriptors decoded by libdvbpsi) the texts,
+// the genre and the sound and picture flags.
 
 #include <cstdint>
 #include <span>
