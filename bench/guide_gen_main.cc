@@ -5,17 +5,19 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "channels/channel_table.h"
 #include "common/clock.h"
 #include "guide_generator.h"
+#include "ts_stream.h"
 #include "xmltv_listing.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: korvan-guide-gen -o FILE [options]\n"
-    "  --format movieguide|tvgenial|xmltv  guide format (default movieguide)\n"
+    "  --format movieguide|tvgenial|xmltv|ts  guide format (default movieguide)\n"
     "  --seed N                      random seed (default 1)\n"
     "  --start DATE                  first air day, YYYY-MM-DD or DD.MM.[YYYY] (default today)\n"
     "  --days N                      air days from the start on (default 31)\n"
@@ -25,12 +27,17 @@ constexpr const char* kUsage =
     "  --beyond N                    with --fill: N more programmes after that one\n"
     "  --repeat-percent N            chance that a programme repeats an earlier one\n"
     "  --lf                          line feeds only (default: carriage return and line feed)\n"
-    "  --channels N                  xmltv: channels listed (default 60)\n"
+    "  --channels N                  xmltv: channels listed, ts: services (default 60)\n"
+    "  --cycles N                    ts: times the whole schedule is sent (default 2)\n"
     "Prints key=value lines: the programmes and bytes written and the conversion's\n"
     "predicted events, repeats, title records, index size and refused programme.\n"
     "An XMLTV listing (UTF-8, times in UTC) has every channel's programmes back to\n"
     "back over whole days from the start on; only --seed, --start, --days and\n"
-    "--channels apply, and the prediction is not made.\n";
+    "--channels apply, and the prediction is not made.\n"
+    "A transport stream (ts) carries the event information of the channel table's\n"
+    "first --channels services over --days days from the start on (times in UTC),\n"
+    "sent --cycles times among video packets that fill it up to --size; --seed,\n"
+    "--start, --days, --channels, --cycles and --size apply.\n";
 
 bool read_long(std::string_view text, long* value) {
   long multiplier = 1;
@@ -65,6 +72,26 @@ int write_xmltv_listing(const korvan::bench::GuideOptions& options, int channels
   return 0;
 }
 
+int write_ts_stream(const korvan::bench::GuideOptions& options, int services, int cycles, const std::string& output) {
+  if (options.days < 1 || services < 1 || cycles < 1) return fail("--days, --channels and --cycles must be at least 1");
+  std::FILE* file = std::fopen(output.c_str(), "wb");
+  if (file == nullptr) return fail("cannot create " + output);
+  std::vector<char> buffer(1 << 20);
+  std::setvbuf(file, buffer.data(), _IOFBF, buffer.size());
+  bool write_failed = false;
+  const korvan::bench::TsStreamOptions stream{options.seed, options.start, options.days, services, cycles,
+                                              options.bytes};
+  const korvan::bench::TsStreamStats stats =
+      korvan::bench::generate_ts_stream(stream, korvan::ChannelTable(), [&](std::string_view bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) write_failed = true;
+      });
+  if (std::fclose(file) != 0 || write_failed) return fail("cannot write " + output);
+  std::printf("services=%ld\nevents=%ld\neit_packets=%ld\npackets=%ld\nbytes=%ld\nstart=%04d-%02d-%02d\ndays=%d\n",
+              stats.services, stats.events, stats.eit_packets, stats.packets, stats.bytes, options.start.year,
+              options.start.month, options.start.day, options.days);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +100,9 @@ int main(int argc, char** argv) {
   options.start = korvan::bench::CivilDate{today.year, today.month, today.day};
   std::string output;
   bool xmltv = false;
+  bool ts = false;
   long xmltv_channels = 60;
+  long cycles = 2;
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
@@ -101,6 +130,8 @@ int main(int argc, char** argv) {
         options.format = korvan::bench::GuideFormat::kTvgenial;
       } else if (value == "xmltv") {
         xmltv = true;
+      } else if (value == "ts") {
+        ts = true;
       } else {
         return fail("unknown format " + std::string(value));
       }
@@ -122,6 +153,8 @@ int main(int argc, char** argv) {
       options.beyond = number;
     } else if (argument == "--channels") {
       xmltv_channels = number;
+    } else if (argument == "--cycles") {
+      cycles = number;
     } else if (argument == "--repeat-percent") {
       options.repeat_percent = static_cast<int>(number);
     } else {
@@ -130,6 +163,7 @@ int main(int argc, char** argv) {
   }
   if (output.empty()) return fail(std::string("no output file given\n") + kUsage);
   if (xmltv) return write_xmltv_listing(options, static_cast<int>(xmltv_channels), output);
+  if (ts) return write_ts_stream(options, static_cast<int>(xmltv_channels), static_cast<int>(cycles), output);
   if (const std::string problem = korvan::bench::check_guide_options(options); !problem.empty()) {
     return fail(problem);
   }

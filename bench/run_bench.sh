@@ -5,6 +5,7 @@
 # `wc -l` on it (wall and processor time, user + system, in pairs), peak
 # resident memory, the conversion of XMLTV listings against expat's own
 # checker `xmlwf` on the same file with the peak memory of a 100 MB listing,
+# a 256 MB DVB transport stream against `cat` on it with its peak memory,
 # the peak memory of the largest inputs (a guide through a pipe, a listing
 # nested without end), and (when korvan-receiver is built) the upload's cost
 # against the protocol's own pauses and line time. The targets are judged on
@@ -336,6 +337,43 @@ if [[ "${XML_PEAK[xmltv-100mb]}" == n/a ]]; then
 else
   echo "  peak resident memory on the 100 MB listing: $(awk -v p="${XML_PEAK[xmltv-100mb]}" 'BEGIN { printf "%.1f", p / 1024 }') MiB (target <= 32): $(verdict "${XML_PEAK[xmltv-100mb]}" 32768)"
 fi
+
+# --- DVB transport streams ---------------------------------------------------
+# A recording of 256 MB, mostly video packets, with the event information of
+# 60 services over 7 days sent twice. Reading it must cost about what
+# reading the file costs (`cat` with the page cache warm), in bounded memory.
+# The stream lives in the work folder and goes with it.
+echo
+echo "DVB transport stream ($RUNS runs each, median) ..."
+TS_RUN="$WORK/ts-run"
+mkdir -p "$TS_RUN"
+TS_FILE="$WORK/stream-256mb.ts"
+"$GEN" --format ts --start "$TODAY" --seed "$SEED" --days 7 --channels 60 --size 256M -o "$TS_FILE" > "$TS_FILE.stats"
+cd "$TS_RUN"
+cat "$TS_FILE" > /dev/null  # warm the page cache
+rm -f filminfo.bin
+"$KORVAN" "$TS_FILE" COM0 > "$WORK/ts.console" 2>&1 || true
+TS_EVENTS=$(tr '\r' '\n' < "$WORK/ts.console" | awk '/ Startzeiten: / { print $1 }')
+TS_EXPECTED=$(sed -n 's/^events=//p' "$TS_FILE.stats")
+if [[ "$TS_EVENTS" != "$TS_EXPECTED" || ! -s filminfo.bin ]]; then
+  echo "MISMATCH stream: korvan stored ${TS_EVENTS:-no} events, the stream holds $TS_EXPECTED" >&2
+  STATUS=1
+fi
+read -r TS_CONVERT TS_CONVERT_CPU < <(median_times "$WORK/ts.console" korvan_quiet "$TS_FILE" COM0)
+read -r TS_CAT TS_CAT_CPU < <(median_times "$WORK/ts.cat" cat "$TS_FILE")
+TS_PEAK=$(peak_kib "$KORVAN" "$TS_FILE" COM0)
+cd "$RUN"
+awk -v bytes="$(sed -n 's/^bytes=//p' "$TS_FILE.stats")" -v events="$TS_EXPECTED" -v t="$TS_CONVERT" \
+    -v c="$TS_CAT" -v tc="$TS_CONVERT_CPU" 'BEGIN {
+  printf "  %.1f MB, %d events: korvan %.3f s (cpu %.3f s), cat %.3f s\n", bytes / 1e6, events, t, tc, c }'
+ts_ratio=$(ratio "$TS_CONVERT" "$TS_CAT")
+echo "  conversion / cat = $ts_ratio (target <= 1.5): $(verdict "$ts_ratio" 1.5)"
+if [[ "$TS_PEAK" == n/a ]]; then
+  echo "  peak resident memory: not measured (/usr/bin/time is missing)"
+else
+  echo "  peak resident memory: $(awk -v p="$TS_PEAK" 'BEGIN { printf "%.1f", p / 1024 }') MiB (target <= 32): $(verdict "$TS_PEAK" 32768)"
+fi
+rm -f "$TS_FILE"
 
 # --- memory of the largest inputs --------------------------------------------
 # A guide that comes through a pipe cannot be read twice: what waits for the

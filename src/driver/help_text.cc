@@ -27,6 +27,8 @@ std::string help_text() {
          "  (erste Zeile \"TVgenial ...\") werden am Inhalt erkannt. Nur Sendetermine ab\n"
          "  heute kommen ins Abbild. Dateinamen gelten relativ zum Ordner des Programms,\n"
          "  wie Windows ihn nennt; ein absoluter Pfad gilt, wie er ist.\n"
+         "  Eine DVB-Aufnahme (Transportstrom, .ts/.m2ts) liefert die Programminformation\n"
+         "  (EIT) der Dienste, die die Sendertabelle nennt.\n"
          "\n"
          "sender.txt:\n"
          "  Liegt sender.txt in diesem Ordner, ersetzt sie die eingebaute Sendertabelle.\n"

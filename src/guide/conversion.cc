@@ -59,7 +59,13 @@ Conversion::Conversion(const ChannelTable& table, const Clock& clock, Console& c
       console_(console),
       commit_(console, algorithms),
       text_(table, console, commit_, unknown_channels_, algorithms),
-      listings_(table, clock, unknown_channels_) {}
+      listings_(table, clock, unknown_channels_)
+#if KORVAN_STREAMS
+      ,
+      streams_(table, clock, unknown_channels_)
+#endif
+{
+}
 
 void Conversion::begin() {
   // Everything an earlier conversion on this context left behind goes.
@@ -70,11 +76,19 @@ void Conversion::begin() {
   const std::uint16_t day_number = compute_today(clock_, &today_);
   text_.begin(today_);
   listings_.begin(modified_julian_date(today_.year, today_.month, today_.day));
+#if KORVAN_STREAMS
+  streams_.begin(modified_julian_date(today_.year, today_.month, today_.day));
+#endif
   console_.print("\nheute=%4hX", static_cast<unsigned short>(day_number));
   report_end_marker_rows(table_, console_);
 }
 
 bool Conversion::commit_listings() {
+  // A stream's events join the listings' like those of one more listing.
+#if KORVAN_STREAMS
+  streams_.hand_over(listings_);
+#endif
+  if (!listings_.holds_programmes()) return true;
   const ListingCommitEnd end = listings_.commit(commit_);
   if (end.image_full) report_full_listings(end, console_);
   return !end.image_full;
@@ -125,8 +139,25 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
       }
       continue;
     }
-    // The listings read so far take their place before this guide text.
-    if (listings_.holds_programmes() && !commit_listings()) break;
+#if KORVAN_STREAMS
+    if (guide.kind == GuideKind::stream) {
+      const StreamCounts counts = streams_.read(*guide.bytes, guide.stream_layout);
+      if (const SourceFault fault = guide.bytes->fault()) {
+        report_file_fault(console_, *name, fault);
+        result.outcome = ConversionOutcome::guide_refused;
+        return result;
+      }
+      report_stream(*name, counts, console_);
+      if (counts.readable_sections == 0) {
+        result.outcome = ConversionOutcome::guide_refused;
+        return result;
+      }
+      continue;
+    }
+#endif
+    // The listings and streams read so far take their place before this
+    // guide text.
+    if (!commit_listings()) break;
     // A pipe tells only as it is read.
     const auto note_utf8 = [this, name] { note_utf8_file(console_, *name); };
     if (guide.utf8_text) note_utf8();
@@ -145,7 +176,7 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
     }
   }
   if (!begun) begin();
-  if (listings_.holds_programmes()) commit_listings();
+  commit_listings();
 
   const ImageOutcome image = commit_.build(paths, paths == nullptr || keep_image ? &result.image : nullptr);
   report_left_out(unknown_channels_, result.stopped_guide, text_.capacity_stop_line(), listings_.left_out(),

@@ -21,6 +21,9 @@
 #include "guide/conversion_report.h"
 #include "guide/listing_intake.h"
 #include "guide/programme_commit.h"
+#if KORVAN_STREAMS
+#include "guide/stream_intake.h"
+#endif
 #include "guide/text_guide_intake.h"
 #include "guide/unknown_channels.h"
 #include "image/image_writer.h"
@@ -99,7 +102,8 @@ class Conversion {
 
  private:
   void begin();
-  // Commits the held listing programmes; false when the image is full.
+  // Commits the held listing programmes and stream events; false when the
+  // image is full.
   bool commit_listings();
 
   const ChannelTable& table_;
@@ -110,6 +114,9 @@ class Conversion {
   UnknownChannels unknown_channels_;
   TextGuideIntake text_;
   ListingIntake listings_;
+#if KORVAN_STREAMS
+  StreamIntake streams_;
+#endif
   std::vector<OddGuideText> odd_texts_;
   Today today_;
 };

@@ -39,6 +39,21 @@ void report_full_listings(const ListingCommitEnd& end, Console& console) {
   console.note(text);
 }
 
+void report_stream(const std::string& name, const StreamCounts& counts, Console& console) {
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "': %ld Pakete, %ld EIT-Abschnitte mit richtiger CRC, %ld Abschnitte mit falscher CRC, "
+                "%ld mal Synchronisation verloren.\n",
+                counts.packets, counts.eit_sections, counts.bad_crc_sections, counts.resyncs);
+  if (counts.readable_sections == 0) {
+    // Decides the exit status: shown even with -q.
+    console.err_with_name("Transportstrom ohne lesbare Programminformation (EIT), ein vorhandenes Abbild bleibt: '",
+                          name, text);
+  } else if (counts.bad_crc_sections > 0 || counts.resyncs > 0) {
+    console.note_with_name("Transportstrom '", name, text);
+  }
+}
+
 void report_left_out(const UnknownChannels& unknown, const std::string& stopped_guide, long stop_line,
                      const ListingLeftOut& listings, Console& console) {
   console.note(unknown.report());

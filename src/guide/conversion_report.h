@@ -11,6 +11,7 @@
 #include "common/console.h"
 #include "guide/calendar.h"
 #include "guide/listing_intake.h"
+#include "guide/stream_intake.h"
 #include "guide/text_shape.h"
 #include "guide/text_guide_intake.h"
 #include "guide/unknown_channels.h"
@@ -22,6 +23,9 @@ namespace korvan {
 void report_end_marker_rows(const ChannelTable& table, Console& console);
 // A refused listing, with the place and the reason (standard output).
 void report_refused_listing(const std::string& name, const XmltvError& error, Console& console);
+// What the reading of a transport stream saw, when something was lost or
+// no event information table could be read (then the stream gives no event).
+void report_stream(const std::string& name, const StreamCounts& counts, Console& console);
 // A full image stopped the commit of listings.
 void report_full_listings(const ListingCommitEnd& end, Console& console);
 

@@ -45,7 +45,16 @@ RecognisedGuide recognise_guide(std::unique_ptr<ByteSource> raw, bool plain_file
     if (reading.progress != nullptr) unpacked = reading.progress->count_unpacked(std::move(unpacked));
     bytes = std::make_unique<LookaheadSource>(std::move(unpacked));
   }
-  const std::string_view head = bytes->peek(std::max(kListingLookahead, kTextShapeHead));
+  const std::string_view head = bytes->peek(std::max({kListingLookahead, kTextShapeHead, kTsRecognitionHead}));
+#if KORVAN_STREAMS
+  if (const std::optional<TsLayout> layout = transport_stream_layout(head.substr(0, kTsRecognitionHead))) {
+    guide.kind = GuideKind::stream;
+    guide.stream_layout = *layout;
+    guide.fault = bytes->fault();
+    guide.bytes = std::move(bytes);
+    return guide;
+  }
+#endif
   const bool listing = looks_like_listing(head.substr(0, kListingLookahead));
   if (!listing) guide.shape = text_shape_of(head);
   // A fault in what was looked at refuses the guide before it is read.

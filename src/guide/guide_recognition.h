@@ -1,6 +1,7 @@
 #pragma once
-// Recognises what a guide's bytes hold, after unpacking (gzip, xz): an
-// XMLTV listing (a UTF-16 byte order mark, or an optional UTF-8 byte order
+// Recognises what a guide's bytes hold, after unpacking (gzip, xz): a DVB
+// transport stream (five packets in a row, guide/ts_packets.h), an XMLTV
+// listing (a UTF-16 byte order mark, or an optional UTF-8 byte order
 // mark and white space followed by '<'), or guide text (Movieguide or
 // TVgenial, told apart by the text intake). Guide text saved as UTF-8 (a
 // byte order mark, or valid UTF-8 throughout with at least one character
@@ -16,17 +17,20 @@
 #include "common/packed_source.h"
 #include "common/read_progress.h"
 #include "guide/text_shape.h"
+#include "guide/ts_packets.h"
 #include "guide/utf8_pending_source.h"
 
 namespace korvan {
 
-enum class GuideKind { text, listing };
+enum class GuideKind { text, listing, stream };
 
 struct RecognisedGuide {
   GuideKind kind = GuideKind::text;
   Packing packing = Packing::none;
   // What guide text looks like at its beginning.
   TextShape shape = TextShape::text;
+  // Where a stream's packets are.
+  TsLayout stream_layout;
   // Known to be UTF-8 before the reading.
   bool utf8_text = false;
   // Guide text that decides while it is read (a pipe); part of `bytes`.

@@ -76,6 +76,12 @@ void ListingIntake::take_programme(const XmltvProgramme& programme) {
   if (draft.without_zone) without_zone_ = true;
 }
 
+void ListingIntake::hold(ListingProgramme programme, std::string_view description) {
+  if (programme.title.empty()) return;
+  schedule_.add(std::move(programme), description);
+  held_ = true;
+}
+
 ListingCommitEnd ListingIntake::commit(ProgrammeCommit& commit) {
   std::vector<ListingProgramme>& programmes = schedule_.commit_order();
   left_out_.derived_durations.from_next_start += schedule_.derived_durations().from_next_start;

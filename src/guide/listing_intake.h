@@ -64,6 +64,11 @@ class ListingIntake {
   // with `error` set (the run must then end without an image).
   bool read(ByteSource& input, const std::string& name, XmltvError* error);
   bool holds_programmes() const { return held_; }
+  // Whether programmes of this local day can still be held.
+  bool takes_day(std::int32_t day) const { return schedule_.takes_day(day); }
+  // Holds a programme of another intake (its channel row, start and texts
+  // set) like one of a listing; one with an empty title is left out.
+  void hold(ListingProgramme programme, std::string_view description);
   // Commits the held programmes and empties the schedule.
   ListingCommitEnd commit(ProgrammeCommit& commit);
 

@@ -19,9 +19,16 @@ void UnknownChannels::add_programme(std::string_view name, std::string_view xmlt
     for (char& c : key) c = fold_ascii(c);
   }
   auto [slot, added] = index_by_key_.try_emplace(std::move(key), channels_.size());
-  if (added) channels_.push_back(Channel{std::string(name.empty() ? xmltv_id : name), std::string(xmltv_id), 0});
+  if (added) channels_.push_back(Channel{std::string(name.empty() ? xmltv_id : name), std::string(xmltv_id), 0, std::string()});
   ++channels_[slot->second].programmes;
   ++programme_count_;
+}
+
+void UnknownChannels::add_service(std::string_view name, std::string_view numbers, long programmes) {
+  auto [slot, added] = index_by_key_.try_emplace(std::string(1, 's').append(numbers), channels_.size());
+  if (added) channels_.push_back(Channel{std::string(name), std::string(), 0, std::string(numbers)});
+  channels_[slot->second].programmes += programmes;
+  programme_count_ += programmes;
 }
 
 void UnknownChannels::clear() {
@@ -38,7 +45,12 @@ std::string UnknownChannels::report() const {
                      "durch die Nummern des Senders ersetzen:\n";
   const RankedLines ranked = ranked_lines(
       channels_, kListedUnknownChannels, [](const Channel& channel) { return channel.programmes; },
-      [](const Channel& channel) { return sender_line_template(channel.name, channel.xmltv_id); });
+      [](const Channel& channel) {
+        std::string line = sender_line_template(channel.name, channel.xmltv_id);
+        // A service of a stream brings its numbers along.
+        if (!channel.numbers.empty()) line.replace(line.rfind("SID,TSID,ONID"), std::string::npos, channel.numbers);
+        return line;
+      });
   text += ranked.lines;
   if (ranked.more > 0) {
     text += "und " + std::to_string(ranked.more) +

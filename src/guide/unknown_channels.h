@@ -26,6 +26,11 @@ class UnknownChannels {
   // their name; the first name seen for a channel is the one reported.
   void add_programme(std::string_view name, std::string_view xmltv_id = {});
 
+  // Counts `programmes` programmes of a DVB service that no table row
+  // matched; `numbers` are its "sender.txt" fields "SID,TSID,ONID", which
+  // tell services apart and fill the report's line.
+  void add_service(std::string_view name, std::string_view numbers, long programmes);
+
   bool empty() const { return channels_.empty(); }
   std::size_t channel_count() const { return channels_.size(); }
   long programme_count() const { return programme_count_; }
@@ -42,6 +47,7 @@ class UnknownChannels {
     std::string name;
     std::string xmltv_id;
     long programmes = 0;
+    std::string numbers;  // of a DVB service, else empty
   };
   std::vector<Channel> channels_;  // in the order first seen
   std::unordered_map<std::string, std::size_t> index_by_key_;

@@ -1,0 +1,212 @@
+#include "guide/eit_event.h"
+
+#include <dvbpsi/dvbpsi.h>
+#include <dvbpsi/descriptor.h>
+#include <dvbpsi/dr_48.h>
+#include <dvbpsi/dr_4d.h>
+#include <dvbpsi/dr_4e.h>
+#include <dvbpsi/dr_54.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "common/ascii.h"
+#include "common/dates.h"
+#include "guide/dvb_text.h"
+#include "guide/eit_categories.h"
+#include "guide/text_to_windows1252.h"
+#include "image/records.h"
+
+namespace korvan {
+namespace {
+
+constexpr std::uint8_t kServiceTag = 0x48;
+constexpr std::uint8_t kShortEventTag = 0x4D;
+constexpr std::uint8_t kExtendedEventTag = 0x4E;
+constexpr std::uint8_t kComponentTag = 0x50;
+constexpr std::uint8_t kContentTag = 0x54;
+constexpr std::int64_t kMjdOf1970 = 40587;
+
+int bcd_value(std::uint8_t byte) {
+  const int high = byte >> 4;
+  const int low = byte & 0x0F;
+  return high > 9 || low > 9 ? -1 : high * 10 + low;
+}
+
+// One descriptor handed to libdvbpsi, its decoding freed with it.
+class Descriptor {
+ public:
+  Descriptor(std::uint8_t tag, std::span<const std::uint8_t> body)
+      : descriptor_(dvbpsi_NewDescriptor(tag, static_cast<std::uint8_t>(body.size()),
+                                         const_cast<std::uint8_t*>(body.data()))) {}
+  ~Descriptor() {
+    if (descriptor_ != nullptr) dvbpsi_DeleteDescriptors(descriptor_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, nullptr)) {}
+
+  dvbpsi_descriptor_t* get() const { return descriptor_; }
+
+ private:
+  dvbpsi_descriptor_t* descriptor_;
+};
+
+bool is_german(const std::uint8_t* code) {
+  const char a = fold_ascii(static_cast<char>(code[0]));
+  const char b = fold_ascii(static_cast<char>(code[1]));
+  const char c = fold_ascii(static_cast<char>(code[2]));
+  return (a == 'd' && b == 'e' && c == 'u') || (a == 'g' && b == 'e' && c == 'r');
+}
+
+// Whether a descriptor of language `code` is taken: the German ones when
+// there are any, else those of the first language met.
+bool of_chosen_language(const std::uint8_t* code, bool any_german, const std::uint8_t* first_code) {
+  return any_german ? is_german(code) : std::equal(code, code + 3, first_code);
+}
+
+// Whether the lengths inside a descriptor's body stay within it. libdvbpsi's
+// decoders trust some of them (the extended event's text length, for one)
+// and would read beyond the descriptor; such descriptors are passed over.
+bool well_formed(std::uint8_t tag, std::span<const std::uint8_t> body) {
+  const std::size_t size = body.size();
+  switch (tag) {
+    case kServiceTag: {
+      if (size < 2) return false;
+      const std::size_t name_at = 2 + std::size_t{body[1]};
+      return name_at < size && name_at + 1 + body[name_at] <= size;
+    }
+    case kShortEventTag: {
+      if (size < 5) return false;
+      const std::size_t text_at = 4 + std::size_t{body[3]};
+      return text_at < size && text_at + 1 + body[text_at] <= size;
+    }
+    case kExtendedEventTag: {
+      if (size < 6) return false;
+      const std::size_t items_end = 5 + std::size_t{body[4]};
+      if (items_end >= size) return false;
+      for (std::size_t at = 5; at < items_end;) {
+        at += 1 + std::size_t{body[at]};  // item description
+        if (at >= items_end) return false;
+        at += 1 + std::size_t{body[at]};  // item
+        if (at > items_end) return false;
+      }
+      return items_end + 1 + body[items_end] <= size;
+    }
+    case kComponentTag:
+      return size >= 6;
+    default:
+      return true;
+  }
+}
+
+std::string text_of(const std::uint8_t* bytes, int length, std::size_t max_bytes) {
+  return listing_text(dvb_text_utf8({bytes, static_cast<std::size_t>(std::max(length, 0))}), max_bytes);
+}
+
+}  // namespace
+
+bool eit_start_instant(const std::uint8_t* start, std::int64_t* instant) {
+  if (std::all_of(start, start + 5, [](std::uint8_t b) { return b == 0xFF; })) return false;
+  const int hour = bcd_value(start[2]);
+  const int minute = bcd_value(start[3]);
+  const int second = bcd_value(start[4]);
+  if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59) return false;
+  const std::int64_t mjd = (start[0] << 8) | start[1];
+  *instant = (mjd - kMjdOf1970) * 86400 + hour * 3600 + minute * 60 + second;
+  return true;
+}
+
+DurationBytes eit_duration(const std::uint8_t* duration) {
+  const int hours = bcd_value(duration[0]);
+  const int minutes = bcd_value(duration[1]);
+  if (hours < 0 || minutes < 0 || bcd_value(duration[2]) < 0) return duration_bytes(0);
+  return duration_bytes(hours * 60 + minutes);
+}
+
+void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* out) {
+  *out = EitEventTexts{};
+  std::vector<Descriptor> shorts;
+  std::vector<Descriptor> extendeds;
+  EitAvFlags av;
+  bool genre_seen = false;
+  for (std::size_t at = 0; at + 2 <= loop.size();) {
+    const std::uint8_t tag = loop[at];
+    const std::size_t length = loop[at + 1];
+    if (at + 2 + length > loop.size()) break;
+    const std::span<const std::uint8_t> body = loop.subspan(at + 2, length);
+    at += 2 + length;
+    if (!well_formed(tag, body)) continue;
+    if (tag == kShortEventTag) {
+      Descriptor d(tag, body);
+      if (d.get() != nullptr && dvbpsi_DecodeShortEventDr(d.get()) != nullptr) shorts.push_back(std::move(d));
+    } else if (tag == kExtendedEventTag) {
+      Descriptor d(tag, body);
+      if (d.get() != nullptr && dvbpsi_DecodeExtendedEventDr(d.get()) != nullptr) extendeds.push_back(std::move(d));
+    } else if (tag == kComponentTag) {
+      // Read here: libdvbpsi's component decoder keeps a copy of the
+      // component's text that deleting the descriptor does not free.
+      av.add_component(body[0] & 0x0F, body[1]);
+    } else if (tag == kContentTag && !genre_seen) {
+      Descriptor d(tag, body);
+      if (d.get() == nullptr) continue;
+      const dvbpsi_content_dr_t* c = dvbpsi_DecodeContentDr(d.get());
+      if (c == nullptr) continue;
+      genre_seen = true;
+      if (c->i_contents_number > 0) out->genre = eit_genre(c->p_content[0].i_type);
+    }
+  }
+  out->av_flags = av.flags();
+
+  const auto short_of = [](const Descriptor& d) {
+    return static_cast<const dvbpsi_short_event_dr_t*>(d.get()->p_decoded);
+  };
+  const auto extended_of = [](const Descriptor& d) {
+    return static_cast<const dvbpsi_extended_event_dr_t*>(d.get()->p_decoded);
+  };
+
+  if (!shorts.empty()) {
+    const bool any_german = std::any_of(shorts.begin(), shorts.end(),
+                                        [&](const Descriptor& d) { return is_german(short_of(d)->i_iso_639_code); });
+    for (const Descriptor& d : shorts) {
+      const dvbpsi_short_event_dr_t* s = short_of(d);
+      if (!of_chosen_language(s->i_iso_639_code, any_german, short_of(shorts[0])->i_iso_639_code)) continue;
+      out->title = text_of(s->i_event_name, s->i_event_name_length, kMaxTitleLength);
+      out->subtitle = text_of(s->i_text, s->i_text_length, kMaxTitleLength);
+      break;
+    }
+  }
+
+  if (!extendeds.empty()) {
+    const bool any_german = std::any_of(extendeds.begin(), extendeds.end(), [&](const Descriptor& d) {
+      return is_german(extended_of(d)->i_iso_639_code);
+    });
+    const std::uint8_t* first_code = extended_of(extendeds[0])->i_iso_639_code;
+    std::vector<const dvbpsi_extended_event_dr_t*> chosen;
+    for (const Descriptor& d : extendeds) {
+      if (of_chosen_language(extended_of(d)->i_iso_639_code, any_german, first_code)) chosen.push_back(extended_of(d));
+    }
+    std::stable_sort(chosen.begin(), chosen.end(), [](const auto* a, const auto* b) {
+      return a->i_descriptor_number < b->i_descriptor_number;
+    });
+    std::string joined;
+    for (const dvbpsi_extended_event_dr_t* e : chosen) {
+      joined += dvb_text_utf8({e->i_text, static_cast<std::size_t>(std::max(e->i_text_length, 0))});
+    }
+    out->description = listing_text(joined, kMaxDescriptionLength);
+  }
+}
+
+bool service_descriptor_name(std::span<const std::uint8_t> descriptor, std::string* name) {
+  if (descriptor.size() < 2 || descriptor[0] != kServiceTag || descriptor[1] + 2u > descriptor.size()) return false;
+  if (!well_formed(kServiceTag, descriptor.subspan(2, descriptor[1]))) return false;
+  Descriptor d(kServiceTag, descriptor.subspan(2, descriptor[1]));
+  if (d.get() == nullptr) return false;
+  const dvbpsi_service_dr_t* service = dvbpsi_DecodeServiceDr(d.get());
+  if (service == nullptr) return false;
+  *name = text_of(service->i_service_name, service->i_service_name_length, kMaxTitleLength);
+  return true;
+}
+
+}  // namespace korvan

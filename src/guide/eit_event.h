@@ -1,0 +1,45 @@
+#pragma once
+// One event of an event information table in the image's terms: its start
+// instant, its duration, and from its descriptors (the service, short and
+// extended event and content descriptors decoded by libdvbpsi) the texts,
+// the genre and the sound and picture flags.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "guide/duration.h"
+
+namespace korvan {
+
+// The start of an event (MJD and UTC time in BCD, 40 bits) as seconds since
+// 1970-01-01 00:00 UTC; false when it is undefined (all bits set) or
+// unreadable (a nibble above 9, an hour above 23, minutes or seconds above
+// 59).
+bool eit_start_instant(const std::uint8_t* start, std::int64_t* instant);
+
+// The duration (hh:mm:ss in BCD) without its seconds, minutes of 60 and
+// more carried into the hours, at most 99:59; 0:00 when a nibble is above 9.
+DurationBytes eit_duration(const std::uint8_t* duration);
+
+struct EitEventTexts {
+  std::string title;        // Windows-1252, at most 63 bytes
+  std::string subtitle;     // Windows-1252, at most 63 bytes
+  std::string description;  // Windows-1252, at most 2040 bytes
+  std::uint8_t genre = 0;
+  std::uint8_t av_flags = 0;
+};
+
+// Reads an event's descriptor loop. Title and subtitle come from a short
+// event descriptor, the description from the texts of the extended event
+// descriptors in the order of their numbers, both of the German language
+// ("deu" or "ger") when there is one, else of the first language met
+// among them. Genre from the first content descriptor, flags from the
+// component descriptors.
+void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* out);
+
+// A service descriptor's (0x48) service name, as the image's text; false
+// when `descriptor` (tag, length and body) is none or is broken.
+bool service_descriptor_name(std::span<const std::uint8_t> descriptor, std::string* name);
+
+}  // namespace korvan

@@ -1,0 +1,105 @@
+#include "guide/ts_packets.h"
+
+#include <cstring>
+
+namespace korvan {
+namespace {
+
+constexpr std::uint8_t kSyncByte = 0x47;
+constexpr int kPacketsInARow = 5;
+// Read in pieces of this size: large enough that a read costs little per
+// byte, small enough to stay in the cache.
+constexpr std::size_t kBufferSize = 1024 * kM2tsUnitSize;
+
+bool packets_in_a_row(const std::uint8_t* at, std::size_t spacing) {
+  for (int i = 0; i < kPacketsInARow; ++i) {
+    if (at[static_cast<std::size_t>(i) * spacing] != kSyncByte) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<TsLayout> transport_stream_layout(std::string_view head) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.data());
+  for (std::size_t spacing : {kTsPacketSize, kM2tsUnitSize}) {
+    const std::size_t span = (kPacketsInARow - 1) * spacing + 1;
+    for (std::size_t at = 0; at < kTsSyncWindow && at + span <= head.size(); ++at) {
+      if (packets_in_a_row(bytes + at, spacing)) return TsLayout{at, spacing};
+    }
+  }
+  return std::nullopt;
+}
+
+TsPacketReader::TsPacketReader(ByteSource& source, const TsLayout& layout)
+    : source_(source), spacing_(layout.spacing), buffer_(kBufferSize) {
+  // The bytes before the first sync go.
+  std::size_t skip = layout.first_sync;
+  while (skip > 0 && fill(1) > 0) {
+    const std::size_t n = std::min(skip, end_ - pos_);
+    pos_ += n;
+    skip -= n;
+  }
+}
+
+std::size_t TsPacketReader::fill(std::size_t size) {
+  if (end_ - pos_ >= size || source_ended_) return end_ - pos_;
+  std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+  end_ -= pos_;
+  pos_ = 0;
+  while (end_ < size && !source_ended_) {
+    const std::size_t n = source_.read(reinterpret_cast<char*>(buffer_.data() + end_), buffer_.size() - end_);
+    if (n == 0) source_ended_ = true;
+    end_ += n;
+  }
+  return end_ - pos_;
+}
+
+bool TsPacketReader::resync() {
+  const std::size_t span = (kPacketsInARow - 1) * spacing_ + 1;
+  for (;;) {
+    if (fill(span) < span) return false;
+    const std::uint8_t* at = buffer_.data() + pos_;
+    const std::uint8_t* const last = buffer_.data() + end_ - span;
+    for (; at <= last; ++at) {
+      if (packets_in_a_row(at, spacing_)) {
+        pos_ = static_cast<std::size_t>(at - buffer_.data());
+        return true;
+      }
+    }
+    pos_ = static_cast<std::size_t>(at - buffer_.data());
+  }
+}
+
+bool TsPacketReader::next(TsPacket* packet) {
+  std::size_t available = 0;
+  for (;;) {
+    available = fill(spacing_);
+    if (available < kTsPacketSize) return false;
+    if (buffer_[pos_] == kSyncByte) break;
+    ++resyncs_;
+    ++pos_;
+    if (!resync()) {
+      pos_ = end_;
+      return false;
+    }
+  }
+  const std::uint8_t* p = buffer_.data() + pos_;
+  // The prefix of an M2TS unit lies before the next sync byte.
+  pos_ += std::min(spacing_, available);
+  ++packets_;
+  packet->bytes = p;
+  packet->transport_error = (p[1] & 0x80) != 0;
+  packet->unit_start = (p[1] & 0x40) != 0;
+  packet->pid = static_cast<std::uint16_t>(((p[1] & 0x1F) << 8) | p[2]);
+  packet->continuity = p[3] & 0x0F;
+  const int adaptation_control = (p[3] >> 4) & 3;
+  std::size_t start = 4;
+  if (adaptation_control & 2) start += 1 + std::size_t{p[4]};
+  packet->has_payload = (adaptation_control & 1) != 0 && start < kTsPacketSize;
+  packet->payload = p + std::min(start, kTsPacketSize);
+  packet->payload_size = packet->has_payload ? kTsPacketSize - start : 0;
+  return true;
+}
+
+}  // namespace korvan
