@@ -7,9 +7,9 @@
 
 namespace korvan {
 
-bool load_sender_file(const std::string& path, ChannelTable& table, Console& console) {
+std::optional<SenderTextReport> load_sender_file(const std::string& path, ChannelTable& table, Console& console) {
   std::unique_ptr<FileSource> file = FileSource::open(path);
-  if (file == nullptr) return false;
+  if (file == nullptr) return std::nullopt;
   std::unique_ptr<ByteSource> source = text_mode(std::move(file));
   std::string text;
   read_whole(*source, text);
@@ -21,8 +21,7 @@ bool load_sender_file(const std::string& path, ChannelTable& table, Console& con
     text = transliterate_to_windows1252(utf8);
     note_utf8_file(console, path);
   }
-  table.load_sender_text(text);
-  return true;
+  return table.load_sender_text(text);
 }
 
 }  // namespace korvan
