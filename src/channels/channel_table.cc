@@ -175,9 +175,10 @@ SenderTextReport ChannelTable::load_sender_text(std::string_view text) {
   SenderTextReport report;
   int line_number = 1;
   bool continues_line = false;  // the piece is the rest of an over-long line
+  size_t line_start = 0;
   size_t pos = 0;
   while (pos < text.size()) {
-    const size_t line_start = continues_line ? text.rfind('\n', pos - 1) + 1 : pos;  // npos + 1 is 0
+    if (!continues_line) line_start = pos;
     if (rows_.size() >= kMaxTableRows) {
       note_reading_stop(text, line_start, line_number, true, continues_line, report);
       break;
