@@ -14,6 +14,7 @@
 
 #include "console_texts.h"
 #include "fixtures.h"
+#include "large_image.h"
 #include "packing.h"
 #include "receiver_process.h"
 #include "run_process.h"
@@ -225,6 +226,31 @@ TEST(ConsoleProcess, ProgressOnATerminalAndTheVerdict) {
       EXPECT_EQ(r.terminal.find("\nUpload  ."), std::string::npos) << r.terminal;
     } else {
       EXPECT_EQ(r.out, kBanner + "\n  Dateien: image.bin \n  Port:    COM1\n\nUpload  .\nPruefen .");
+    }
+  }
+}
+
+// Ctrl-C during an upload: standard output says that the copy in the
+// receiver is invalid; standard error's verdict says the same and is left
+// out where both streams are one terminal.
+TEST(ConsoleProcess, AnInterruptedUploadSaysItOnceOnATerminal) {
+  const std::string aborted = "\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n";
+  const std::string verdict = "Upload abgebrochen: der Receiver h\xE4lt kein g\xFCltiges Abbild";
+  for (const bool shared : {false, true}) {
+    TempDir dir;
+    dir.write("image.bin", large_image(10 * 8192));
+    ReceiverProcess receiver({"--log", dir.file("commands.txt")});
+    ASSERT_FALSE(receiver.device().empty());
+    ProcessOptions options = in(dir, {{"KORVAN_COM1", receiver.device()}, {"LC_ALL", "C"}});
+    options.signal_when = [&] { return dir.read("commands.txt").find("9c002000-9c004000u") != std::string::npos; };
+    const TerminalResult r = run_on_terminal({korvan_path(), "image.bin", "COM1"}, options, shared);
+    EXPECT_EQ(r.exit_status, 130);
+    if (shared) {
+      EXPECT_NE(r.terminal.find(aborted), std::string::npos) << r.terminal;
+      EXPECT_EQ(r.terminal.find(verdict), std::string::npos) << r.terminal;
+    } else {
+      EXPECT_TRUE(r.out.ends_with(aborted)) << r.out;
+      EXPECT_NE(r.terminal.find(verdict), std::string::npos) << r.terminal;
     }
   }
 }
