@@ -93,7 +93,8 @@ std::string_view reason_of(XML_Error code, bool at_end) {
 
 class ListingParser {
  public:
-  ListingParser(XmltvHandler& handler) : handler_(handler), parser_(XML_ParserCreate(nullptr)) {
+  ListingParser(XmltvHandler& handler, const ListingGenreWords& genres)
+      : handler_(handler), genres_(genres), parser_(XML_ParserCreate(nullptr)) {
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, &ListingParser::on_start, &ListingParser::on_end);
     XML_SetStartDoctypeDeclHandler(parser_, &ListingParser::on_doctype);
@@ -271,7 +272,20 @@ class ListingParser {
       text.pop_back();
     }
     if (field_ == Field::display_name) channel_.display_names.push_back(text);
-    if (field_ == Field::category) programme_.genre = genre_of_category(text);
+    if (field_ == Field::category) take_category(text);
+  }
+
+  void take_category(const std::string& text) {
+    if (const std::optional<std::uint8_t> genre = genres_.match(text)) {
+      programme_.genre = *genre;
+      return;
+    }
+    std::vector<std::string>& kept = programme_.categories_without_genre;
+    if (text.empty() || kept.size() >= kCategoriesKept) return;
+    for (const std::string& earlier : kept) {
+      if (earlier == text) return;
+    }
+    kept.push_back(text);
   }
 
   static void XMLCALL on_start(void* self, const XML_Char* name, const XML_Char** attributes) {
@@ -293,6 +307,7 @@ class ListingParser {
   }
 
   XmltvHandler& handler_;
+  const ListingGenreWords& genres_;
   XML_Parser parser_;
   XmltvError refusal_;
   int depth_ = 0;
@@ -338,14 +353,15 @@ void XmltvProgramme::clear() {
   sub_title.clear();
   desc.clear();
   genre = 0;
+  categories_without_genre.clear();
   length.clear();
   length_units.clear();
   stereo.reset();
   aspect.reset();
 }
 
-bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error) {
-  ListingParser parser(handler);
+bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error, const ListingGenreWords& genres) {
+  ListingParser parser(handler, genres);
   return parser.read(input, error);
 }
 
