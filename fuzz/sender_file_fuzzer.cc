@@ -1,5 +1,6 @@
 // The "sender.txt" loader on arbitrary bytes: the keyword rows stay, the
-// table stays within its rows, and both lookups answer for every row name.
+// table stays within its rows, both lookups answer for every row name, and
+// its notes name lines in order.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,7 +15,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const ChannelTable builtin;
   ChannelTable table;
-  table.load_sender_text(text);
+  const SenderTextReport report = table.load_sender_text(text);
+  // The notes name lines of the text in order; a stop is noted only when
+  // lines are left unread.
+  int last_line = 1;
+  for (const SenderLineNote& note : report.notes) {
+    fuzz::require(note.line >= last_line, "notes out of line order");
+    last_line = note.line;
+  }
+  if (report.stop) {
+    fuzz::require(report.stop->line >= last_line, "the reading stopped before a noted line");
+    fuzz::require(report.stop->lines_not_read > 0, "a stop noted with no line left unread");
+  }
 
   fuzz::require(table.size() >= kFirstChannelRow && table.size() <= kMaxTableRows, "table size out of range");
   for (int row = 0; row < kFirstChannelRow; ++row) {

@@ -12,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "console_texts.h"
 #include "fixtures.h"
+#include "large_image.h"
 #include "packing.h"
 #include "receiver_process.h"
 #include "run_process.h"
@@ -38,7 +40,10 @@ TEST(ConsoleProcess, HelpVersionAndUnknownOptions) {
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_TRUE(r.out.starts_with("korvan - ")) << r.out;
     for (const char* topic : {"COM0", ".bin", "sender.txt", "KORVAN_COM<n>", "KORVAN_TODAY", "--list-ports",
-                              "0 erledigt, 1 fehlgeschlagen, 2 Aufruf fehlerhaft, 130 abgebrochen"}) {
+                              "0 erledigt, 1 fehlgeschlagen, 2 Aufruf fehlerhaft, 130 abgebrochen",
+                              // listings, packed, their ids in sender.txt and the match by name
+                              "XMLTV-Listen", "(.xml.gz)", "(.xml.xz)", "ZDF: ,28006,1079,1,zdf.de,ZDF.de",
+                              "(channel id)", "(display-name)", "korvan-inspect filminfo.bin"}) {
       EXPECT_NE(r.out.find(topic), std::string::npos) << topic;
     }
     EXPECT_EQ(r.err, "");
@@ -53,7 +58,7 @@ TEST(ConsoleProcess, HelpVersionAndUnknownOptions) {
   EXPECT_EQ(unknown.out, "");
   EXPECT_EQ(unknown.err,
             "korvan: unbekannte Option '-x'\n"
-            "Aufruf: korvan [-q] [Datei1] [Datei2] [COMn | Geraet]\n"
+            "Aufruf: korvan [-q] [Datei1] [Datei2] [COMn | Ger\xE4t]\n"
             "        korvan -h | --help | -V | --version | --list-ports\n");
   // Behind "--" a name beginning with "-" is a file.
   dir.write("-x", kNachtzugGuide);
@@ -61,6 +66,74 @@ TEST(ConsoleProcess, HelpVersionAndUnknownOptions) {
   EXPECT_EQ(file.exit_status, 0);
   EXPECT_TRUE(file.out.starts_with(kBanner + "\n  Dateien: -x \n\nheute=")) << file.out;
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+}
+
+// Without an argument: the usage text as ever, and where the help is.
+TEST(ConsoleProcess, UsagePointsToTheHelp) {
+  TempDir dir;
+  const ProcessResult r = run_process({korvan_path()}, in(dir));
+  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.out, kUsageOut);
+  EXPECT_EQ(r.err, kUsageErr);
+}
+
+// A device path is the port also when its device is missing (an adapter
+// unplugged): the port fails with its reason and the ports that exist.
+// Pipes stay guides.
+TEST(ConsoleProcess, AMissingDeviceIsThePortNotAGuide) {
+  TempDir dir;
+  dir.write("mguide.txt", kNachtzugGuide);
+  for (const std::string device : {"/dev/ttyUSB-korvan-fehlt", "/dev/serial/by-id/usb-korvan-fehlt-if00-port0"}) {
+    const ProcessResult r = run_process({korvan_path(), "mguide.txt", device}, in(dir));
+    EXPECT_EQ(r.exit_status, 1);
+    EXPECT_TRUE(r.out.starts_with(kBanner + "\n  Dateien: mguide.txt \n  Port:    " + device + "\n\nheute=")) << r.out;
+    EXPECT_TRUE(r.out.ends_with("\nFehler: Kann COM-Port nicht oeffnen!")) << r.out;
+    EXPECT_EQ(r.out.find("nicht gefunden"), std::string::npos) << r.out;
+    EXPECT_TRUE(r.err.starts_with("\nGer\xE4t " + device + " nicht vorhanden\n")) << r.err;
+    EXPECT_NE(r.err.find("\nVorhandene Ports:"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
+  }
+  // A guide through a pipe, as bash's <(...) gives it (/dev/fd/N).
+  const ProcessResult piped =
+      run_process({"/bin/bash", "-c", "\"$0\" <(cat mguide.txt) COM0", korvan_path()}, in(dir));
+  EXPECT_EQ(piped.exit_status, 0) << piped.out << piped.err;
+  EXPECT_TRUE(std::regex_search(piped.out, std::regex("Dateien: /dev/fd/[0-9]+ \n\nheute="))) << piped.out;
+  const ProcessResult from_stdin = [&] {
+    ProcessOptions options = in(dir);
+    options.input = kNachtzugGuide;
+    return run_process({korvan_path(), "/dev/stdin", "COM0"}, options);
+  }();
+  EXPECT_EQ(from_stdin.exit_status, 0) << from_stdin.out << from_stdin.err;
+  EXPECT_NE(from_stdin.out.find("1 Startzeiten: 1 Filme"), std::string::npos) << from_stdin.out;
+}
+
+// What the reading of sender.txt tells: here a comment on top, which ends
+// the reading, and a row whose service id is 0. Standard output stays as
+// it was; a well-formed file says nothing.
+TEST(ConsoleProcess, SenderFileNotesNameTheirLines) {
+  TempDir dir;
+  dir.write("mguide.txt", kNachtzugGuide);
+  dir.write("sender.txt", "# Meine Sender\r\nZDF: ,28006,1079,1,zdf.de\r\n");
+  const ProcessResult commented = run_process({korvan_path(), "mguide.txt", "COM0"}, in(dir));
+  EXPECT_NE(commented.err.find("Hinweis: sender.txt Zeile 1 (\"# Meine Sender\"): kein Komma, hier endet das Lesen; "
+                               "1 weitere Zeile nicht gelesen.\n"),
+            std::string::npos)
+      << commented.err;
+  EXPECT_EQ(commented.exit_status, 1);  // no channel is known
+
+  dir.write("sender.txt", "ARD: ,28106,1101,1,ard.de\r\nZDF: ,0,1079,1\r\n");
+  const ProcessResult zero = run_process({korvan_path(), "mguide.txt", "COM0"}, in(dir));
+  EXPECT_NE(zero.err.find("Hinweis: sender.txt Zeile 2 (\"ZDF: ,0,1079,1\"): Service-ID 0;"), std::string::npos)
+      << zero.err;
+  const ProcessResult quiet = run_process({korvan_path(), "-q", "mguide.txt", "COM0"}, in(dir));
+  EXPECT_EQ(quiet.out, zero.out);
+  EXPECT_EQ(quiet.err.find("Hinweis"), std::string::npos) << quiet.err;
+
+  dir.write("sender.txt", "ARD: ,28106,1101,1,ard.de\r\nZDF: ,28006,1079,1,zdf.de,ZDF.de\r\n\r\n");
+  const ProcessResult clean = run_process({korvan_path(), "mguide.txt", "COM0"}, in(dir));
+  EXPECT_EQ(clean.exit_status, 0);
+  EXPECT_EQ(clean.err, "") << clean.err;
+  EXPECT_EQ(clean.out, kNachtzugConversionOut);
 }
 
 TEST(ConsoleProcess, ListPortsNamesTheVariablesInEffect) {
@@ -117,10 +190,19 @@ TEST(ConsoleProcess, HintsLeaveStandardOutputAsItWas) {
   TempDir dir;
   dir.write("mguide.txt", kNachtzugGuide);
   const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM200"}, in(dir));
-  EXPECT_NE(r.err.find("Hinweis: COM200 ist hier /dev/ttyS199; KORVAN_COM200 nennt ein anderes Geraet"),
+  EXPECT_NE(r.err.find("Hinweis: COM200 ist hier /dev/ttyS199; mit KORVAN_COM200 l\xE4sst sich ein anderes Ger\xE4t "
+                       "w\xE4hlen, korvan --list-ports zeigt alle Ports.\n"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("\nVorhandene Ports:\n"), std::string::npos) << r.err;
+  // The ports that exist under one heading.
+  EXPECT_NE(r.err.find("\nVorhandene Ports:"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Serielle Ports:"), std::string::npos) << r.err;
+
+  // A number beyond the ports gets that hint alone, not the device too.
+  const ProcessResult beyond = run_process({korvan_path(), "mguide.txt", "COM1000"}, in(dir));
+  EXPECT_NE(beyond.err.find("Hinweis: COM1000 gibt es nicht: Ports reichen von COM1 bis COM255.\n"), std::string::npos)
+      << beyond.err;
+  EXPECT_EQ(beyond.err.find("ist hier"), std::string::npos) << beyond.err;
 }
 
 TEST(ConsoleProcess, ProgressOnATerminalAndTheVerdict) {
@@ -130,19 +212,45 @@ TEST(ConsoleProcess, ProgressOnATerminalAndTheVerdict) {
     dir.write("image.bin", image);
     ReceiverProcess receiver({});
     ASSERT_FALSE(receiver.device().empty());
-    const TerminalResult r =
-        run_on_terminal({korvan_path(), "image.bin", "COM1"}, in(dir, {{"KORVAN_COM1", receiver.device()}}), shared);
+    // A terminal of no UTF-8 locale shows the texts' own bytes.
+    const TerminalResult r = run_on_terminal({korvan_path(), "image.bin", "COM1"},
+                                             in(dir, {{"KORVAN_COM1", receiver.device()}, {"LC_ALL", "C"}}), shared);
     EXPECT_EQ(r.exit_status, 0);
     EXPECT_NE(r.terminal.find("Abbild: 84 Bytes, Dauer bei 115200 Baud etwa 0:0"), std::string::npos) << r.terminal;
     EXPECT_NE(r.terminal.find("\rSchreiben  0 von 84 Bytes  0 %"), std::string::npos) << r.terminal;
-    EXPECT_NE(r.terminal.find("\rPruefen  84 von 84 Bytes  100 %"), std::string::npos) << r.terminal;
-    EXPECT_TRUE(std::regex_search(r.terminal, std::regex("\rUpload geprueft: 84 Bytes in 0:0[0-9] \\([0-9]+,[0-9] kB/s\\)\n$")))
+    EXPECT_NE(r.terminal.find("\rPr\xFC" "fen  84 von 84 Bytes  100 %"), std::string::npos) << r.terminal;
+    EXPECT_TRUE(std::regex_search(r.terminal, std::regex("\rUpload gepr\xFC" "ft: 84 Bytes in 0:0[0-9] \\([0-9]+,[0-9] kB/s\\)\n$")))
         << r.terminal;
     if (shared) {
       // The progress line stands where the dots would.
       EXPECT_EQ(r.terminal.find("\nUpload  ."), std::string::npos) << r.terminal;
     } else {
       EXPECT_EQ(r.out, kBanner + "\n  Dateien: image.bin \n  Port:    COM1\n\nUpload  .\nPruefen .");
+    }
+  }
+}
+
+// Ctrl-C during an upload: standard output says that the copy in the
+// receiver is invalid; standard error's verdict says the same and is left
+// out where both streams are one terminal.
+TEST(ConsoleProcess, AnInterruptedUploadSaysItOnceOnATerminal) {
+  const std::string aborted = "\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n";
+  const std::string verdict = "Upload abgebrochen: der Receiver h\xE4lt kein g\xFCltiges Abbild";
+  for (const bool shared : {false, true}) {
+    TempDir dir;
+    dir.write("image.bin", large_image(10 * 8192));
+    ReceiverProcess receiver({"--log", dir.file("commands.txt")});
+    ASSERT_FALSE(receiver.device().empty());
+    ProcessOptions options = in(dir, {{"KORVAN_COM1", receiver.device()}, {"LC_ALL", "C"}});
+    options.signal_when = [&] { return dir.read("commands.txt").find("9c002000-9c004000u") != std::string::npos; };
+    const TerminalResult r = run_on_terminal({korvan_path(), "image.bin", "COM1"}, options, shared);
+    EXPECT_EQ(r.exit_status, 130);
+    if (shared) {
+      EXPECT_NE(r.terminal.find(aborted), std::string::npos) << r.terminal;
+      EXPECT_EQ(r.terminal.find(verdict), std::string::npos) << r.terminal;
+    } else {
+      EXPECT_TRUE(r.out.ends_with(aborted)) << r.out;
+      EXPECT_NE(r.terminal.find(verdict), std::string::npos) << r.terminal;
     }
   }
 }
@@ -189,7 +297,7 @@ TEST(ConsoleProcess, ReportsUnknownChannelsAndTheCapacityStop) {
   const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, in(dir));
   EXPECT_EQ(r.exit_status, 1);  // no event
   EXPECT_NE(r.err.find("Sender, die die Sendertabelle nicht kennt: 2 mit 3 Sendungen, die nicht ins Abbild kamen.\n"
-                       "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
+                       "Je eine Zeile f\xFCr sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
                        "durch die Nummern des Senders ersetzen:\n"
                        "      2  Sky Krimi: ,SID,TSID,ONID\n"
                        "      1  Tele 5: ,SID,TSID,ONID\n"),

@@ -15,8 +15,9 @@ inline std::string console_text(const std::string& name) {
   return read_source_file("tests/fixtures/console/" + name);
 }
 
-// "korvan" alone: the usage text.
+// "korvan" alone: the usage text, and on standard error where to read more.
 inline const std::string kUsageOut = console_text("usage.out");
+inline const std::string kUsageErr = console_text("usage.err");
 // "korvan mguide.txt COM0", the worked example's guide, today 13 October 2003.
 inline const std::string kNachtzugConversionOut = console_text("nachtzug_conversion.out");
 // "..\prog\korvan.exe fehlt.txt COM-3": the guide is looked for in the

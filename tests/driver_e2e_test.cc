@@ -117,7 +117,7 @@ TEST(KorvanProcess, AFolderIsNoGuideFile) {
 // for byte, standard error says why when it can, and the exit status is 1.
 TEST(KorvanProcess, NoEventKeepsTheOldImage) {
   const std::string nothing_found =
-      "Keine Sendung ab heute gefunden, es wurde kein Abbild erstellt; ein vorhandenes bleibt unveraendert.\n";
+      "Keine Sendung ab heute gefunden, es wurde kein Abbild erstellt; ein vorhandenes bleibt unver\xE4ndert.\n";
   struct {
     std::string name;
     std::string guide;
@@ -373,14 +373,14 @@ TEST(KorvanProcess, BothStreamsInOneFileKeepTheirOrder) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.out, kBanner + "\n  Dateien: a.txt b.txt\n"
                    "\nheute=CEBD"
-                   "\nsender.txt Zeile 2 (\"Endmarke: \"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen "
+                   "\nsender.txt Zeile 2 (\"Endmarke: \"): Netzkennung 65535 ist die Endmarke des Index, f\xFCr diesen "
                    "Sender werden keine Sendungen gespeichert.\n"
                    "\rKonvertiere... 1"
                    "Hinweis: 'b.txt' ist in UTF-8 gespeichert und wird nach Windows-1252 umgesetzt.\n"
                    "\rKonvertiere... 2\rErgebnis der Konvertierung:          \n"
                    "  2 Startzeiten: 2 Filme + 0 Wiederholungen\n  44+32+32=108 Bytes\n"
                    "Sender, die die Sendertabelle nicht kennt: 1 mit 1 Sendung, die nicht ins Abbild kamen.\n"
-                   "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
+                   "Je eine Zeile f\xFCr sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
                    "durch die Nummern des Senders ersetzen:\n"
                    "      1  Unbekannt: ,SID,TSID,ONID\n");
 }
@@ -419,7 +419,7 @@ TEST(KorvanProcess, ImpossibleValuesNeverReachTheImage) {
   ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err,
-            "\nsender.txt Zeile 1 (\"Ende: \"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen Sender "
+            "\nsender.txt Zeile 1 (\"Ende: \"): Netzkennung 65535 ist die Endmarke des Index, f\xFCr diesen Sender "
             "werden keine Sendungen gespeichert.\n");
   EXPECT_TRUE(r.out.ends_with("  2 Startzeiten: 2 Filme + 0 Wiederholungen\n  54+12+20=86 Bytes\n")) << r.out;
   const std::string image = dir.read("filminfo.bin");

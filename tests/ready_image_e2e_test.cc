@@ -84,7 +84,7 @@ TEST(ReadyImage, OddValuesAreUploadedWithAWarning) {
   EXPECT_EQ(run.korvan.out, kHeader + "\nUpload  .\nPruefen .");
   EXPECT_TRUE(run.korvan.err.starts_with("Warnung bei Byte 26 (0x1A): Startstunde 0x24, erwartet BCD 0x00..0x23\n"))
       << run.korvan.err;
-  EXPECT_NE(run.korvan.err.find("\nUpload geprueft: "), std::string::npos);
+  EXPECT_NE(run.korvan.err.find("\nUpload gepr\xFC" "ft: "), std::string::npos);
   EXPECT_EQ(run.memory, image);
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -52,12 +53,18 @@ TerminalResult run_on_terminal(const std::vector<std::string>& argv, const Proce
 
   TerminalResult result;
   bool terminal_open = true, out_open = true;
+  bool signalled = false;
   while (terminal_open || out_open) {
     pollfd fds[2];
     int n = 0;
     if (terminal_open) fds[n++] = {master, POLLIN, 0};
     if (out_open) fds[n++] = {out_pipe[0], POLLIN, 0};
-    if (poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+    const bool watching = options.signal_when && !signalled;
+    if (watching && options.signal_when()) {
+      kill(pid, options.signal_number);
+      signalled = true;
+    }
+    if (poll(fds, static_cast<nfds_t>(n), watching ? 5 : -1) < 0) {
       if (errno == EINTR) continue;
       break;
     }

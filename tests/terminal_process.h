@@ -1,6 +1,7 @@
 #pragma once
 // Runs a program with standard error (and optionally standard output) on a
-// pseudo-terminal, as a user at a terminal would see it.
+// pseudo-terminal, as a user at a terminal would see it; the signal of
+// `options` (signal_when, signal_number) reaches it as from run_process.
 
 #include <string>
 #include <vector>

@@ -25,17 +25,17 @@ const std::string kBanner = "\nKORVAN - Konvertierung von Movieguide-Dateien ins
 const std::string kAborted = "\nUpload abgebrochen - die Kopie im Receiver ist ungueltig, bitte erneut hochladen.\n";
 
 const std::string kMagicFailedOut = "\nFehler beim Daten-Upload auf Block 9C000000 !";
-const std::string kCheckTheLine = " Kabel und Stecker pruefen, dann erneut hochladen.\n";
+const std::string kCheckTheLine = " Kabel und Stecker pr\xFC" "fen, dann erneut hochladen.\n";
 const std::string kMagicZeroed =
     "Upload fehlgeschlagen: die Kennung (die ersten 4 Bytes bei 9C000000) kam auch nach 5 Versuchen nicht "
-    "fehlerfrei an und ist wieder geloescht; der Receiver haelt kein gueltiges Abbild." + kCheckTheLine;
+    "fehlerfrei an und ist wieder gel\xF6scht; der Receiver h\xE4lt kein g\xFCltiges Abbild." + kCheckTheLine;
 const std::string kMagicUnconfirmed =
-    "Upload nicht bestaetigt: die Kennung (die ersten 4 Bytes bei 9C000000) ist gesendet, aber der Receiver "
-    "bestaetigte sie nicht, und sie liess sich nicht nachpruefbar loeschen. Die Kopie im Receiver kann "
-    "vollstaendig und gueltig sein oder nicht; Receiver und Kabel pruefen, dann zur Sicherheit erneut hochladen.\n";
+    "Upload nicht best\xE4tigt: die Kennung (die ersten 4 Bytes bei 9C000000) ist gesendet, aber der Receiver "
+    "best\xE4tigte sie nicht, und sie lie\xDF sich nicht nachpr\xFC" "fbar l\xF6schen. Die Kopie im Receiver kann "
+    "vollst\xE4ndig und g\xFCltig sein oder nicht; Receiver und Kabel pr\xFC" "fen, dann zur Sicherheit erneut hochladen.\n";
 const std::string kEndedInMagicStep =
-    "\nUpload abgebrochen beim Schreiben und Pruefen der Kennung: die Kopie im Receiver kann vollstaendig und "
-    "gueltig sein oder nicht; bitte erneut hochladen.\n";
+    "\nUpload abgebrochen beim Schreiben und Pr\xFC" "fen der Kennung: die Kopie im Receiver kann vollst\xE4ndig und "
+    "g\xFCltig sein oder nicht; bitte erneut hochladen.\n";
 
 std::string block_command(std::size_t index, std::size_t size, char kind) {
   char text[32];
@@ -99,7 +99,7 @@ TEST(Upload, SoundImagesArriveByteIdentical) {
     // Standard error is no terminal: the expectation and the verdict only.
     const std::string size = std::to_string(image.size());
     EXPECT_TRUE(std::regex_match(run.korvan.err, std::regex("Abbild: " + size + " Bytes, Dauer bei 115200 Baud etwa "
-                                                            "0:0[0-9]\nUpload geprueft: " + size +
+                                                            "0:0[0-9]\nUpload gepr\xFC" "ft: " + size +
                                                             " Bytes in 0:0[0-9] \\([0-9]+,[0-9] kB/s\\)\n")))
         << run.korvan.err;
     EXPECT_EQ(run.korvan.exit_status, 0);
@@ -254,15 +254,15 @@ TEST(Upload, ConnectionTestSaysWhatCameBack) {
        "Upload fehlgeschlagen: der Receiver antwortet nicht. Ist er eingeschaltet, das Kabel gesteckt und der Port "
        "der richtige? korvan --list-ports zeigt die Ports.\n"},
       {{"--short-read", "9C000000/2000:always"},
-       answered + "beim Verbindungstest kamen von Block 9C000000 nur 8191 der 8192 Bytes zurueck." + kCheckTheLine},
+       answered + "beim Verbindungstest kamen von Block 9C000000 nur 8191 der 8192 Bytes zur\xFC" "ck." + kCheckTheLine},
       {{"--extra-read", "9C000000/2000:always"},
-       answered + "beim Verbindungstest kamen von Block 9C000000 mehr als die 8192 erfragten Bytes zurueck." +
+       answered + "beim Verbindungstest kamen von Block 9C000000 mehr als die 8192 erfragten Bytes zur\xFC" "ck." +
            kCheckTheLine},
       {{"--damage-read", "9C000000/2000"},
-       answered + "Block 9C000000 kam beim Verbindungstest anders zurueck, als er geschrieben wurde (erste "
+       answered + "Block 9C000000 kam beim Verbindungstest anders zur\xFC" "ck, als er geschrieben wurde (erste "
                   "Abweichung bei 9C001000)." + kCheckTheLine},
       {{"--damage-write", "9C000000/2000"},
-       answered + "Block 9C000000 kam beim Verbindungstest anders zurueck, als er geschrieben wurde (erste "
+       answered + "Block 9C000000 kam beim Verbindungstest anders zur\xFC" "ck, als er geschrieben wurde (erste "
                   "Abweichung bei 9C001000)." + kCheckTheLine},
   };
   for (const auto& c : cases) {
@@ -422,12 +422,12 @@ TEST(Upload, PortThatCannotBeOpened) {
     std::string header;
     std::string reason;
   } cases[] = {
-      {"COM1", "/dev/korvan-none", upload_header(), "Geraet /dev/korvan-none nicht vorhanden"},
+      {"COM1", "/dev/korvan-none", upload_header(), "Ger\xE4t /dev/korvan-none nicht vorhanden"},
       {"COM1", receiver.device(), upload_header(),
        receiver.device() + " wird von einem anderen Programm benutzt"},
       {"COM2", "/dev/null", upload_header("image.bin", "COM2"), "/dev/null ist keine serielle Schnittstelle"},
       // Port 0 prints no port line and names no device of its own.
-      {"COM0", "", kBanner + "\n  Dateien: image.bin \n", "COM0 bezeichnet kein Geraet (KORVAN_COM0 setzen)"},
+      {"COM0", "", kBanner + "\n  Dateien: image.bin \n", "COM0 bezeichnet kein Ger\xE4t (KORVAN_COM0 setzen)"},
   };
   for (const auto& c : cases) {
     ProcessOptions run;
@@ -437,7 +437,8 @@ TEST(Upload, PortThatCannotBeOpened) {
     const ProcessResult r = run_process({korvan_path(), "image.bin", c.port}, run);
     EXPECT_EQ(r.out, c.header + "\nFehler: Kann COM-Port nicht oeffnen!") << c.device;
     EXPECT_TRUE(r.err.starts_with("\n" + c.reason + "\n")) << r.err;
-    EXPECT_NE(r.err.find("\nVorhandene Ports:\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\nVorhandene Ports:"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Serielle Ports:"), std::string::npos) << r.err;
     EXPECT_EQ(r.exit_status, 1);
   }
   close(holder);
@@ -453,7 +454,7 @@ TEST(Upload, QuietPortThatCannotBeOpened) {
   run.env = {{"KORVAN_COM13", "/dev/korvan-none"}};
   const ProcessResult r = run_process({korvan_path(), "-q", "nachtzug.bin", "COM13"}, run);
   EXPECT_EQ(r.out, kMissingPortOut);
-  EXPECT_EQ(r.err, "\nGeraet /dev/korvan-none nicht vorhanden\n");
+  EXPECT_EQ(r.err, "\nGer\xE4t /dev/korvan-none nicht vorhanden\n");
   EXPECT_EQ(r.exit_status, 1);
 }
 

@@ -5,6 +5,7 @@
 #include "common/ascii.h"
 #include "common/c_scan.h"
 #include "common/input_file.h"
+#include "common/shown_input.h"
 
 namespace korvan {
 namespace {
@@ -126,6 +127,40 @@ std::vector<std::string> xmltv_ids_of(std::string_view line) {
   return ids;
 }
 
+// The line that begins at `start`, without its line end, as a message
+// shows it.
+std::string line_text_at(std::string_view text, size_t start) {
+  std::string_view line = text.substr(start, text.find('\n', start) - start);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return shown_input(line);
+}
+
+bool is_blank(std::string_view line) {
+  return line.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// Notes where the reading stopped when lines that might be rows are left:
+// the line beginning at `start` is line `line_number`; a full table leaves
+// that line too.
+void note_reading_stop(std::string_view text, size_t start, int line_number, bool table_full, bool in_long_line,
+                       SenderTextReport& report) {
+  const size_t line_end = text.find('\n', start);
+  int following = 0;
+  if (table_full && !is_blank(text.substr(start, line_end == std::string_view::npos ? line_end : line_end - start))) {
+    ++following;
+  }
+  size_t pos = line_end;
+  while (pos != std::string_view::npos && pos + 1 < text.size()) {
+    const size_t next = text.find('\n', pos + 1);
+    if (!is_blank(text.substr(pos + 1, next == std::string_view::npos ? std::string_view::npos : next - pos - 1))) {
+      ++following;
+    }
+    pos = next;
+  }
+  if (following == 0) return;
+  report.stop = SenderReadingStop{line_number, line_text_at(text, start), table_full, in_long_line, following};
+}
+
 }  // namespace
 
 ChannelTable::ChannelTable() {
@@ -135,10 +170,19 @@ ChannelTable::ChannelTable() {
   rebuild_index();
 }
 
-void ChannelTable::load_sender_text(std::string_view text) {
+SenderTextReport ChannelTable::load_sender_text(std::string_view text) {
   rows_.resize(kFirstChannelRow);
+  SenderTextReport report;
+  int line_number = 1;
+  bool continues_line = false;  // the piece is the rest of an over-long line
+  size_t line_start = 0;
   size_t pos = 0;
-  while (pos < text.size() && rows_.size() < kMaxTableRows) {
+  while (pos < text.size()) {
+    if (!continues_line) line_start = pos;
+    if (rows_.size() >= kMaxTableRows) {
+      note_reading_stop(text, line_start, line_number, true, continues_line, report);
+      break;
+    }
     // One line or one piece of an over-long line, as a bounded line read
     // delivers it; it counts as a C text, so a NUL byte ends it.
     size_t end = pos;
@@ -146,16 +190,39 @@ void ChannelTable::load_sender_text(std::string_view text) {
       if (text[end++] == '\n') break;
     }
     std::string_view line = text.substr(pos, end - pos);
+    const bool ends_line = line.ends_with('\n') || end == text.size();
     pos = end;
     line = line.substr(0, line.find('\0'));
 
     size_t comma = line.find(',');
-    if (comma == std::string_view::npos) break;
+    if (comma == std::string_view::npos) {
+      note_reading_stop(text, line_start, line_number, false, continues_line, report);
+      break;
+    }
     std::uint16_t ids[3] = {0, 0, 0};
-    scan_c(line.substr(comma + 1), "%hu,%hu,%hu", ids);
+    bool cut = false;
+    const int numbers = scan_c(line.substr(comma + 1), "%hu,%hu,%hu", ids, &cut);
     rows_.push_back(ChannelEntry{std::string(line.substr(0, comma)), ids[0], ids[1], ids[2], xmltv_ids_of(line)});
+
+    // The rest of an over-long line is named with the line itself.
+    if (!continues_line) {
+      auto note = [&](SenderLineFault fault) {
+        report.notes.push_back(SenderLineNote{line_number, fault, line_text_at(text, line_start), rows_.back()});
+      };
+      if (numbers < 3) {
+        note(SenderLineFault::numbers_unread);
+      } else if (cut) {
+        note(SenderLineFault::number_cut);
+      } else if (ids[0] == 0) {
+        note(SenderLineFault::service_id_zero);
+      }
+      if (!ends_line) note(SenderLineFault::over_long);
+    }
+    continues_line = !ends_line;
+    if (ends_line) ++line_number;
   }
   rebuild_index();
+  return report;
 }
 
 void ChannelTable::rebuild_index() {

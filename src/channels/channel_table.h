@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -36,14 +37,47 @@ inline constexpr int kNoRow = -1;
 // Rows the table holds before its end row.
 inline constexpr int kMaxTableRows = 2048;
 
+// What the reading of a "sender.txt" text noticed that a user may not
+// expect, by line number (from 1, counting line feeds); the rows are read
+// all the same. A file of well-formed rows "Name: ,SID,TSID,ONID[,ids]"
+// gives none of it.
+enum class SenderLineFault {
+  numbers_unread,   // fewer than three numbers behind the first comma (the rest are 0)
+  number_cut,       // a number outside 0..65535, kept in 16 bits
+  service_id_zero,  // service id 0: TVgenial guides and listings pass the row by
+  over_long,        // 255 bytes or more before the line feed: read as more than one row
+};
+
+struct SenderLineNote {
+  int line = 0;
+  SenderLineFault fault = SenderLineFault::numbers_unread;
+  std::string text;  // the line without its line end, cut as a message shows input
+  ChannelEntry row;  // the (first) row read from it
+};
+
+// The line at which the reading stopped while non-blank lines follow it.
+struct SenderReadingStop {
+  int line = 0;
+  std::string text;          // the line, cut like SenderLineNote::text
+  bool table_full = false;   // kMaxTableRows reached; otherwise the line has no comma
+  bool in_long_line = false; // it stopped at the rest of an over-long line
+  int lines_not_read = 0;    // non-blank lines behind it (from it on when the table is full)
+};
+
+struct SenderTextReport {
+  std::vector<SenderLineNote> notes;  // in line order
+  std::optional<SenderReadingStop> stop;
+};
+
 class ChannelTable {
  public:
   // The built-in table: five keywords and 62 channels.
   ChannelTable();
 
   // Replaces the channel rows by the rows of a "sender.txt" file's text
-  // (see channels/sender_file.h for reading the file).
-  void load_sender_text(std::string_view text);
+  // (see channels/sender_file.h for reading the file), and says what of the
+  // text a user may not have meant.
+  SenderTextReport load_sender_text(std::string_view text);
 
   // The first row whose whole name begins `line` (letter case significant),
   // or kNoRow when none does.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "channels/example_sender.h"
 
 namespace korvan {
@@ -127,10 +131,90 @@ TEST(ChannelTable, SenderFileHoldsAtMost2048Rows) {
   std::string text;
   for (int i = 0; i < 3000; ++i) text += "S" + std::to_string(i) + ": ,1,2,3\n";
   ChannelTable table;
-  table.load_sender_text(text);
+  const SenderTextReport report = table.load_sender_text(text);
   EXPECT_EQ(table.size(), kMaxTableRows);
   EXPECT_EQ(table.row(kMaxTableRows - 1).name, "S2042: ");
+  ASSERT_TRUE(report.stop.has_value());
+  EXPECT_TRUE(report.stop->table_full);
+  EXPECT_EQ(report.stop->line, 2044);
+  EXPECT_EQ(report.stop->text, "S2043: ,1,2,3");
+  EXPECT_EQ(report.stop->lines_not_read, 3000 - 2043);
 }
+// What the reading tells its user: the rows read stay as they are; notes
+// name the lines whose rows are not what they say, and where the reading
+// stopped while rows follow.
+TEST(ChannelTable, SenderTextReportNamesLines) {
+  using F = SenderLineFault;
+  struct Note {
+    int line;
+    F fault;
+    bool operator==(const Note&) const = default;
+  };
+  struct Stop {
+    int line;
+    std::string text;
+    int not_read;
+    bool operator==(const Stop&) const = default;
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<Note> notes;
+    std::optional<Stop> stop;
+  };
+  const Case cases[] = {
+      {"well-formed, CRLF, XMLTV ids, no line end at the end",
+       "ARD: ,28106,1101,1,ard.de\r\nZDF: ,28006,1079,1,zdf.de,ZDF.de\r\n3sat: ,28007,1079,1", {}, std::nullopt},
+      {"blank lines at the end are no rows left out", "ARD: ,28106,1101,1\n\n \r\n\n", {}, std::nullopt},
+      {"a last line without a comma that nothing follows", "ARD: ,28106,1101,1\nEnde\n", {}, std::nullopt},
+      {"a comment on top", "# Meine Sender\nARD: ,28106,1101,1\n\nZDF: ,28006,1079,1\n", {},
+       Stop{1, "# Meine Sender", 2}},
+      {"a blank line in the middle", "ARD: ,28106,1101,1\r\n\r\nZDF: ,28006,1079,1\r\n3sat: ,28007,1079,1\r\n", {},
+       Stop{2, "", 2}},
+      {"numbers that do not read",
+       "3sat: 28007,1079,1\nARTE: ,abc,1,1\nX: ,1,2\nY: ,1,2,3\nZ:,\n",
+       {{1, F::numbers_unread}, {2, F::numbers_unread}, {3, F::numbers_unread}, {5, F::numbers_unread}},
+       std::nullopt},
+      {"numbers that 16 bits cut", "A: ,70000,1,1\nB: ,1,-1,1\nC: ,1,1,99999999999999999999999\nD: ,65535,0,65535\n",
+       {{1, F::number_cut}, {2, F::number_cut}, {3, F::number_cut}}, std::nullopt},
+      {"service id 0", "A: ,0,1,1\nB: ,65536,1,1\n", {{1, F::service_id_zero}, {2, F::number_cut}}, std::nullopt},
+      {"lines of 255 bytes or more", "Lang: ,1,2,3,lang.de," + std::string(250, 'x') + ",zweiter.de\nB: ,4,5,6\n" +
+                                          std::string(254, 'b') + ",1,2,3\n",
+       {{1, F::over_long}, {3, F::numbers_unread}, {3, F::over_long}}, std::nullopt},
+      // 254 bytes and CR: the line feed alone is the second piece and has no comma.
+      {"CRLF behind 254 bytes", "B: ,4,5,6\r\n" + std::string(248, 'c') + ",1,2,3\r\nD: ,1,1,1\r\n",
+       {{2, F::over_long}}, Stop{2, std::string(100, 'c') + "\x85", 1}},
+  };
+  for (const Case& c : cases) {
+    ChannelTable table;
+    const SenderTextReport report = table.load_sender_text(c.text);
+    std::vector<Note> notes;
+    for (const SenderLineNote& n : report.notes) notes.push_back({n.line, n.fault});
+    EXPECT_EQ(notes.size(), c.notes.size()) << c.what;
+    EXPECT_TRUE(notes == c.notes) << c.what;
+    ASSERT_EQ(report.stop.has_value(), c.stop.has_value()) << c.what;
+    if (c.stop) {
+      EXPECT_TRUE((Stop{report.stop->line, report.stop->text, report.stop->lines_not_read} == *c.stop)) << c.what;
+      EXPECT_FALSE(report.stop->table_full) << c.what;
+    }
+  }
+
+  // The note carries the row as read, for the message to show.
+  ChannelTable table;
+  const SenderTextReport cut = table.load_sender_text("A: ,1,1,1\nB: ,70000,1,1\r\n");
+  ASSERT_EQ(cut.notes.size(), 1u);
+  EXPECT_EQ(cut.notes[0].text, "B: ,70000,1,1");
+  EXPECT_EQ(cut.notes[0].row.service_id, 70000 - 65536);
+  EXPECT_EQ(cut.notes[0].row.name, "B: ");
+}
+
+TEST(ChannelTable, ExampleSenderFileGivesNoNotes) {
+  ChannelTable table;
+  const SenderTextReport report = table.load_sender_text(testing::kExampleSenderText);
+  EXPECT_TRUE(report.notes.empty());
+  EXPECT_FALSE(report.stop.has_value());
+}
+
 
 }  // namespace
 }  // namespace korvan

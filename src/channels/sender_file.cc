@@ -4,11 +4,10 @@
 
 namespace korvan {
 
-bool load_sender_file(const std::string& path, ChannelTable& table, Console& console) {
+std::optional<SenderTextReport> load_sender_file(const std::string& path, ChannelTable& table, Console& console) {
   std::string text;
-  if (!read_table_file(path, &text, console)) return false;
-  table.load_sender_text(text);
-  return true;
+  if (!read_table_file(path, &text, console)) return std::nullopt;
+  return table.load_sender_text(text);
 }
 
 }  // namespace korvan

@@ -3,6 +3,7 @@
 // system's text mode gives them, a file saved as UTF-8 turned into
 // Windows-1252 first (with a note on standard error).
 
+#include <optional>
 #include <string>
 
 #include "channels/channel_table.h"
@@ -10,8 +11,9 @@
 
 namespace korvan {
 
-// False when the file cannot be opened (or is a folder); the table then
+// What the reading noticed (see SenderTextReport), for the caller to show;
+// nothing when the file cannot be opened (or is a folder): the table then
 // keeps its rows.
-bool load_sender_file(const std::string& path, ChannelTable& table, Console& console);
+std::optional<SenderTextReport> load_sender_file(const std::string& path, ChannelTable& table, Console& console);
 
 }  // namespace korvan

@@ -13,7 +13,7 @@ enum class NumberResult { ok, input_failure, matching_failure };
 // strtol (saturating to the int64 range) or strtoul (saturating to the
 // uint64 range, '-' negating modulo 2^64).
 inline NumberResult read_number(const unsigned char** in, const unsigned char* end, bool is_signed,
-                                std::uint16_t* value) {
+                                std::uint16_t* value, bool* cut) {
   const unsigned char* p = *in;
   while (p < end && is_c_space(*p)) ++p;
   if (p == end) {
@@ -66,12 +66,16 @@ inline NumberResult read_number(const unsigned char** in, const unsigned char* e
     bits = negative ? ~magnitude + 1 : magnitude;
   }
   *value = static_cast<std::uint16_t>(bits & 0xFFFFu);
+  const auto as_signed = static_cast<std::int64_t>(bits);
+  if (is_signed ? (as_signed < -32768 || as_signed > 32767) : bits > 0xFFFFu) *cut = true;
   return NumberResult::ok;
 }
 
 }  // namespace
 
-int scan_c(std::string_view text, std::string_view pattern, std::uint16_t* values) {
+int scan_c(std::string_view text, std::string_view pattern, std::uint16_t* values, bool* cut) {
+  bool any_cut = false;
+  if (cut == nullptr) cut = &any_cut;
   const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* const end = in + text.size();
   auto failure = [](int done) { return done == 0 ? kScanInputFailure : done; };
@@ -84,7 +88,7 @@ int scan_c(std::string_view text, std::string_view pattern, std::uint16_t* value
       const bool is_signed = pattern[p + 2] == 'd';
       p += 2;
       skip_space = false;
-      switch (read_number(&in, end, is_signed, &values[done])) {
+      switch (read_number(&in, end, is_signed, &values[done], cut)) {
         case NumberResult::ok:
           ++done;
           continue;
@@ -132,8 +136,9 @@ int scan_air_time(std::string_view text, std::uint16_t* values) {
   static constexpr std::string_view kSeparators[4] = {".", "./", ":", ""};
   const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
   const unsigned char* const end = in + text.size();
+  bool cut = false;
   for (int k = 0; k < 4; ++k) {
-    switch (read_number(&in, end, true, &values[k])) {
+    switch (read_number(&in, end, true, &values[k], &cut)) {
       case NumberResult::ok:
         break;
       case NumberResult::input_failure:

@@ -24,7 +24,10 @@ inline constexpr int kScanInputFailure = -1;
 // successful conversion in `values`, in order (as int16 for %hd, as uint16
 // reinterpreted for %hu). Returns the number of conversions stored, or
 // kScanInputFailure when the input ended before the first conversion.
-int scan_c(std::string_view text, std::string_view pattern, std::uint16_t* values);
+// `cut`, when given, is set to true if a stored number lost bits: one that
+// strtoul/strtol read outside the conversion's range (0..65535 for %hu,
+// -32768..32767 for %hd), so that the stored value is not what was written.
+int scan_c(std::string_view text, std::string_view pattern, std::uint16_t* values, bool* cut = nullptr);
 
 // The same as scan_c(text, "%hd.%hd./%hd:%hd", values), the pattern of an
 // air time, without interpreting a pattern: it runs once per air time.

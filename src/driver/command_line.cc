@@ -9,9 +9,6 @@
 namespace korvan {
 namespace {
 
-// The highest port number Windows gives a serial port.
-constexpr long kHighestComPort = 255;
-
 bool all_digits(std::string_view text) {
   if (text.empty()) return false;
   for (char c : text) {
@@ -49,11 +46,17 @@ void add_port_hints(const std::string& argument, std::int16_t port_number, std::
 
 }  // namespace
 
+bool has_device_form(const std::string& argument) {
+  const std::string_view text = argument;
+  return text.starts_with("/dev/tty") || text.starts_with("/dev/serial/") || text.starts_with("/dev/rfcomm") ||
+         text.starts_with("\\\\.\\");
+}
+
 bool is_windows_port_path(const std::string& argument) {
   return starts_with_ignoring_ascii_case(argument, "\\\\.\\COM") && all_digits(std::string_view(argument).substr(7));
 }
 
-CommandLine classify_arguments(const std::vector<std::string>& args, const DeviceProbe& is_character_device) {
+CommandLine classify_arguments(const std::vector<std::string>& args, const PathProbe& kind_of) {
   CommandLine line;
   bool options_ended = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -75,7 +78,11 @@ CommandLine classify_arguments(const std::vector<std::string>& args, const Devic
       }
       continue;
     }
-    if (is_windows_port_path(arg) || is_character_device(arg)) {
+    // A device path whose device is missing (an adapter unplugged) is still
+    // the port, not a guide file that is not there.
+    const PathKind kind = kind_of(arg);
+    if (is_windows_port_path(arg) || kind == PathKind::character_device ||
+        (kind == PathKind::missing && has_device_form(arg))) {
       line.port_device = arg;
       continue;
     }

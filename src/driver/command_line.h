@@ -28,11 +28,22 @@ struct CommandLine {
   std::vector<std::string> hints;
 };
 
-// Whether a path names a character device (a serial port, for example).
-using DeviceProbe = std::function<bool(const std::string& path)>;
+// The highest port number Windows gives a serial port.
+inline constexpr int kHighestComPort = 255;
 
-// Classifies the words after the program's own (args[0] is skipped).
-CommandLine classify_arguments(const std::vector<std::string>& args, const DeviceProbe& is_character_device);
+// What a path names in the file system.
+enum class PathKind { missing, character_device, other };
+using PathProbe = std::function<PathKind(const std::string& path)>;
+
+// Classifies the words after the program's own (args[0] is skipped). A
+// word is the port when it names a character device, has the form
+// \\.\COM<n>, or names nothing that exists and has the form of a serial
+// device's path (see has_device_form).
+CommandLine classify_arguments(const std::vector<std::string>& args, const PathProbe& kind_of);
+
+// Paths that only serial devices have: /dev/tty..., /dev/serial/...,
+// /dev/rfcomm... and the Windows device namespace \\.\...
+bool has_device_form(const std::string& argument);
 
 // The device-namespace form of a Windows COM port, \\.\COM<n>.
 bool is_windows_port_path(const std::string& argument);

@@ -10,7 +10,12 @@ namespace {
 
 CommandLine classify(std::vector<std::string> words) {
   words.insert(words.begin(), "korvan");
-  return classify_arguments(words, [](const std::string& path) { return path == "/dev/ttyUSB0"; });
+  // One device, one file beside the guides; every other name is missing.
+  return classify_arguments(words, [](const std::string& path) {
+    if (path == "/dev/ttyUSB0") return PathKind::character_device;
+    if (path == "/dev/stdin" || path == "/dev/fd/63" || path == "/dev/ttyS1.txt") return PathKind::other;
+    return PathKind::missing;
+  });
 }
 
 TEST(CommandLine, OptionsAndTheirEnd) {
@@ -55,8 +60,16 @@ TEST(CommandLine, PortsAndFiles) {
       {{"a.txt", "/dev/ttyUSB0"}, 1, "/dev/ttyUSB0", {"a.txt"}},
       {{"a.txt", "/dev/ttyUSB0", "COM4"}, 4, "", {"a.txt"}},  // the later port argument wins
       {{"a.txt", "\\\\.\\COM12"}, 1, "\\\\.\\COM12", {"a.txt"}},
-      {{"a.txt", "\\\\.\\COMx"}, 1, "", {"a.txt", "\\\\.\\COMx"}},
-      {{"/dev/ttyS9", "a.txt"}, 1, "", {"/dev/ttyS9", "a.txt"}},  // not a device here: a file
+      // A missing device named by its path is the port all the same.
+      {{"a.txt", "\\\\.\\COMx"}, 1, "\\\\.\\COMx", {"a.txt"}},
+      {{"/dev/ttyS9", "a.txt"}, 1, "/dev/ttyS9", {"a.txt"}},
+      {{"a.txt", "/dev/serial/by-id/usb-FTDI-if00-port0"}, 1, "/dev/serial/by-id/usb-FTDI-if00-port0", {"a.txt"}},
+      {{"a.txt", "/dev/rfcomm0"}, 1, "/dev/rfcomm0", {"a.txt"}},
+      // Pipes and files stay guides, and so do missing names of other forms.
+      {{"/dev/stdin", "/dev/fd/63"}, 1, "", {"/dev/stdin", "/dev/fd/63"}},
+      {{"/dev/ttyS1.txt"}, 1, "", {"/dev/ttyS1.txt"}},
+      {{"/dev/fd/9", "/dev/ttyUSB"}, 1, "/dev/ttyUSB", {"/dev/fd/9"}},
+      {{"fehlt.txt", "/devices/ttyUSB0"}, 1, "", {"fehlt.txt", "/devices/ttyUSB0"}},
       {{"a", "b", "c", "d"}, 1, "", {"a", "b", "c", "d"}},
   };
   for (const Case& c : cases) {

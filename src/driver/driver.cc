@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "channels/channel_table.h"
 #include "common/ascii.h"
 #include "common/interrupt.h"
 #include "common/version.h"
 #include "driver/help_text.h"
+#include "driver/sender_notes.h"
 #include "driver/upload_report.h"
 #include "guide/conversion.h"
 #include "channels/sender_file.h"
@@ -64,20 +66,24 @@ void show_hints(const CommandLine& command, bool upload_may_follow, Console& con
   for (const std::string& hint : command.hints) console.note_as_received("Hinweis: " + hint + "\n");
   // Where no variable chose the device, COMn is a ttyS device, which is
   // rarely where a receiver's cable is.
+  // A number beyond the ports has its own hint already.
   const int number = command.port_number;
-  if (upload_may_follow && command.port_device.empty() && number > 0 && !port_named_by_variable(number)) {
+  if (upload_may_follow && command.port_device.empty() && number > 0 && number <= kHighestComPort &&
+      !port_named_by_variable(number)) {
     const std::string device = device_of_com_port(number);
     if (!device.empty()) {
-      console.note_as_received("Hinweis: COM" + std::to_string(number) + " ist hier " + device + "; KORVAN_COM" +
-                               std::to_string(number) + " nennt ein anderes Geraet, korvan --list-ports zeigt alle"
-                               " Ports.\n");
+      const std::string com = std::to_string(number);
+      console.note_as_received("Hinweis: COM" + com + " ist hier " + device + "; mit KORVAN_COM" + com);
+      console.note(" l\xE4sst sich ein anderes Ger\xE4t w\xE4hlen, korvan --list-ports zeigt alle Ports.\n");
     }
   }
 }
 
 // After a port that did not open: the ports that do exist.
 void show_existing_ports(DriverEnvironment& environment) {
-  environment.console.note_as_received("Vorhandene Ports:\n" + port_listing(environment.list_ports()));
+  const std::vector<SerialPortEntry> ports = environment.list_ports();
+  environment.console.note_as_received(ports.empty() ? "Vorhandene Ports: keine gefunden.\n"
+                                                     : port_listing(ports, "Vorhandene Ports:"));
 }
 
 // The upload of the image at `path`, with its progress and verdict on
@@ -123,7 +129,7 @@ std::string program_dir_of(const std::string& program_path) {
 int run_korvan(const std::vector<std::string>& args, DriverEnvironment& environment) {
   Console& console = environment.console;
   try {
-    const CommandLine command = classify_arguments(args, environment.is_character_device);
+    const CommandLine command = classify_arguments(args, environment.kind_of);
     if (command.request != Request::run) return answer_request(command, environment);
     return run_course(args, command, environment);
   } catch (const std::bad_alloc&) {
@@ -145,7 +151,7 @@ int run_course(const std::vector<std::string>& args, const CommandLine& command,
   const std::string program_dir = program_dir_of(args.empty() ? std::string() : args[0]);
 
   ChannelTable table;
-  load_sender_file(program_dir + "sender.txt", table, console);
+  const std::optional<SenderTextReport> sender_report = load_sender_file(program_dir + "sender.txt", table, console);
 
   // Once the new image is in place, a run ended at once says so.
   NoteOnInterrupt image_written;
@@ -188,8 +194,12 @@ int run_course(const std::vector<std::string>& args, const CommandLine& command,
 
   if (guide_path[0].empty()) {
     console.out(kUsage);
+    console.note("Hinweis: korvan --help erkl\xE4rt Aufruf, Dateien (XMLTV-Listen, Movieguide, TVgenial), sender.txt "
+                 "und Ports.\n");
     return kExitDone;
   }
+  // The table's rows matter to a conversion only.
+  if (sender_report) show_sender_notes(*sender_report, console);
   // The user's words for the genres of listing categories, beside sender.txt.
   ListingGenreWords genre_words;
   load_genre_file(program_dir + "genre.txt", genre_words, console);

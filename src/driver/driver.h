@@ -22,7 +22,7 @@ struct DriverEnvironment {
   const Clock& clock;
   PortOpener open_port;
   DeviceOpener open_device = open_serial_device;
-  DeviceProbe is_character_device = names_character_device;
+  PathProbe kind_of = kind_of_path;
   std::function<std::vector<SerialPortEntry>()> list_ports = system_serial_ports;
 };
 

@@ -110,9 +110,10 @@ std::vector<SerialPortEntry> scan_serial_ports(const PortScanPlaces& places,
   return ports;
 }
 
-bool names_character_device(const std::string& path) {
+PathKind kind_of_path(const std::string& path) {
   struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
+  if (stat(path.c_str(), &info) != 0) return errno == ENOENT || errno == ENOTDIR ? PathKind::missing : PathKind::other;
+  return S_ISCHR(info.st_mode) ? PathKind::character_device : PathKind::other;
 }
 
 std::string device_of_com_port(int port_number) {

@@ -26,7 +26,11 @@ int com_number_of(std::string_view name) {
 
 }  // namespace
 
-bool names_character_device(const std::string&) { return false; }
+PathKind kind_of_path(const std::string& path) {
+  if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return PathKind::other;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? PathKind::missing : PathKind::other;
+}
 
 std::string device_of_com_port(int) { return {}; }
 

@@ -4,9 +4,9 @@
 
 namespace korvan {
 
-std::string port_listing(const std::vector<SerialPortEntry>& ports) {
+std::string port_listing(const std::vector<SerialPortEntry>& ports, std::string_view heading) {
   if (ports.empty()) return "Keine seriellen Ports gefunden.\n";
-  std::string text = "Serielle Ports:\n";
+  std::string text = std::string(heading) + "\n";
   for (const SerialPortEntry& port : ports) {
     char number[16];
     std::snprintf(number, sizeof number, "COM%d", port.com_number);

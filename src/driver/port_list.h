@@ -4,8 +4,11 @@
 // that did not open.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "driver/command_line.h"
 
 namespace korvan {
 
@@ -34,9 +37,10 @@ std::vector<SerialPortEntry> scan_serial_ports(const PortScanPlaces& places,
 // ports the system lists on Windows.
 std::vector<SerialPortEntry> system_serial_ports();
 
-// Whether `path` names a character device, a serial port for example.
-// Always false on Windows, where ports are named \\.\COM<n>.
-bool names_character_device(const std::string& path);
+// What `path` names: a character device (a serial port, for example),
+// something else, or nothing. Windows knows no character devices by path:
+// its ports are named \\.\COM<n>.
+PathKind kind_of_path(const std::string& path);
 
 // On Linux the device that COM port `port_number` opens (KORVAN_COM<n> or
 // /dev/ttyS<n-1>); empty on Windows, where the number names the port.
@@ -44,8 +48,8 @@ std::string device_of_com_port(int port_number);
 // Whether a KORVAN_COM<n> variable chose the device of port `port_number`.
 bool port_named_by_variable(int port_number);
 
-// The listing for the user: one line per port, or a line saying there is
-// none.
-std::string port_listing(const std::vector<SerialPortEntry>& ports);
+// The listing for the user: the heading and one line per port, or a line
+// saying there is none.
+std::string port_listing(const std::vector<SerialPortEntry>& ports, std::string_view heading = "Serielle Ports:");
 
 }  // namespace korvan

@@ -24,9 +24,9 @@ std::string kilobytes_per_second(double bytes, double seconds) {
   return result;
 }
 
-const char* phase_name(UploadPhase phase) { return phase == UploadPhase::write ? "Schreiben" : "Pruefen"; }
+const char* phase_name(UploadPhase phase) { return phase == UploadPhase::write ? "Schreiben" : "Pr\xFC" "fen"; }
 
-constexpr const char* kCheckTheLine = " Kabel und Stecker pruefen, dann erneut hochladen.\n";
+constexpr const char* kCheckTheLine = " Kabel und Stecker pr\xFC" "fen, dann erneut hochladen.\n";
 
 std::string address_text(std::uint32_t address) {
   char text[16];
@@ -45,11 +45,11 @@ std::string connection_verdict(const ReadBackFault& fault) {
   std::string what;
   if (fault.received < fault.requested) {
     what = "beim Verbindungstest kamen von " + block + " nur " + std::to_string(fault.received) + " der " +
-           requested + " Bytes zurueck.";
+           requested + " Bytes zur\xFC" "ck.";
   } else if (fault.received > fault.requested) {
-    what = "beim Verbindungstest kamen von " + block + " mehr als die " + requested + " erfragten Bytes zurueck.";
+    what = "beim Verbindungstest kamen von " + block + " mehr als die " + requested + " erfragten Bytes zur\xFC" "ck.";
   } else {
-    what = block + " kam beim Verbindungstest anders zurueck, als er geschrieben wurde (erste Abweichung bei " +
+    what = block + " kam beim Verbindungstest anders zur\xFC" "ck, als er geschrieben wurde (erste Abweichung bei " +
            address_text(fault.first_difference.value_or(DEVICE_BASE)) + ").";
   }
   return "Upload fehlgeschlagen: der Receiver antwortet, aber " + what + kCheckTheLine;
@@ -88,14 +88,14 @@ void UploadReport::progress(UploadPhase phase, std::size_t done, std::size_t tot
   last_refresh_ = now;
 
   const double phase_seconds = now - phase_start_;
-  // Time left: this phase at its own pace, the verify pass as long as the
-  // write pass; before any pace is known, the expectation.
-  double left = expected_seconds_ - (now - start_);
-  if (done > 0 && phase_seconds > 0) {
-    const double per_byte = phase_seconds / static_cast<double>(done);
-    left = per_byte * static_cast<double>(total - done);
-    if (phase == UploadPhase::write) left += per_byte * static_cast<double>(total);
-  }
+  // Time left: every byte goes over the line twice, written and read back;
+  // the bytes still to go at the pace of those gone so far, so that the
+  // estimate does not jump where writing gives way to checking. Before any
+  // pace is known, the expectation.
+  const double elapsed = now - start_;
+  const double moved = static_cast<double>(phase == UploadPhase::write ? done : total + done);
+  double left = expected_seconds_ - elapsed;
+  if (moved > 0 && elapsed > 0) left = elapsed / moved * (2.0 * static_cast<double>(total) - moved);
   const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
   console_.progress_line(std::string(phase_name(phase)) + "  " + std::to_string(done) + " von " +
                          std::to_string(total) + " Bytes  " + std::to_string(percent) + " %  " +
@@ -108,36 +108,38 @@ void UploadReport::finished(const UploadOutcome& outcome) {
   const double seconds = started_ ? now_() - start_ : 0.0;
   switch (outcome.verdict) {
     case UploadVerdict::verified:
-      console_.note("Upload geprueft: " + std::to_string(outcome.image_size) + " Bytes in " +
+      console_.note("Upload gepr\xFC" "ft: " + std::to_string(outcome.image_size) + " Bytes in " +
                     minutes_and_seconds(seconds) + " (" +
                     kilobytes_per_second(static_cast<double>(outcome.image_size), seconds) + " kB/s)\n");
       return;
     case UploadVerdict::port_unavailable:
-      console_.note("Kein Upload: der Port oder das Abbild war nicht verfuegbar (siehe oben).\n");
+      console_.note("Kein Upload: der Port oder das Abbild war nicht verf\xFCgbar (siehe oben).\n");
       return;
     case UploadVerdict::connection_failed:
       console_.note(connection_verdict(outcome.connection_fault));
       return;
     case UploadVerdict::block_failed:
       console_.note("Upload fehlgeschlagen: Block " + address_text(outcome.failed_address) + " kam auch nach " +
-                    std::to_string(VERIFY_ATTEMPTS) + " Versuchen nicht fehlerfrei an; der Receiver haelt kein "
-                    "gueltiges Abbild." + kCheckTheLine);
+                    std::to_string(VERIFY_ATTEMPTS) + " Versuchen nicht fehlerfrei an; der Receiver h\xE4lt kein "
+                    "g\xFCltiges Abbild." + kCheckTheLine);
       return;
     case UploadVerdict::magic_failed:
       console_.note("Upload fehlgeschlagen: die Kennung (die ersten " + std::to_string(kMagicSize) +
                     " Bytes bei " + address_text(DEVICE_BASE) + ") kam auch nach " +
-                    std::to_string(VERIFY_ATTEMPTS) + " Versuchen nicht fehlerfrei an und ist wieder geloescht; "
-                    "der Receiver haelt kein gueltiges Abbild." + kCheckTheLine);
+                    std::to_string(VERIFY_ATTEMPTS) + " Versuchen nicht fehlerfrei an und ist wieder gel\xF6scht; "
+                    "der Receiver h\xE4lt kein g\xFCltiges Abbild." + kCheckTheLine);
       return;
     case UploadVerdict::magic_unconfirmed:
-      console_.note("Upload nicht bestaetigt: die Kennung (die ersten " + std::to_string(kMagicSize) +
-                    " Bytes bei " + address_text(DEVICE_BASE) + ") ist gesendet, aber der Receiver bestaetigte "
-                    "sie nicht, und sie liess sich nicht nachpruefbar loeschen. Die Kopie im Receiver kann "
-                    "vollstaendig und gueltig sein oder nicht; Receiver und Kabel pruefen, dann zur Sicherheit erneut "
+      console_.note("Upload nicht best\xE4tigt: die Kennung (die ersten " + std::to_string(kMagicSize) +
+                    " Bytes bei " + address_text(DEVICE_BASE) + ") ist gesendet, aber der Receiver best\xE4tigte "
+                    "sie nicht, und sie lie\xDF sich nicht nachpr\xFC" "fbar l\xF6schen. Die Kopie im Receiver kann "
+                    "vollst\xE4ndig und g\xFCltig sein oder nicht; Receiver und Kabel pr\xFC" "fen, dann zur Sicherheit erneut "
                     "hochladen.\n");
       return;
     case UploadVerdict::interrupted:
-      console_.note("Upload abgebrochen: der Receiver haelt kein gueltiges Abbild; bitte erneut hochladen.\n");
+      // Standard output has just said the same on that terminal.
+      if (console_.shares_terminal()) return;
+      console_.note("Upload abgebrochen: der Receiver h\xE4lt kein g\xFCltiges Abbild; bitte erneut hochladen.\n");
       return;
   }
 }

@@ -13,7 +13,7 @@ void report_end_marker_rows(const ChannelTable& table, Console& console) {
   for (int row = kFirstChannelRow; row < table.size(); ++row) {
     if (ProgrammeCommit::stores_events_of(table.row(row))) continue;
     console.note("\nsender.txt Zeile " + std::to_string(row - kFirstChannelRow + 1) + " (\"" + shown_input(table.row(row).name) +
-                 "\"): Netzkennung 65535 ist die Endmarke des Index, fuer diesen Sender werden keine Sendungen "
+                 "\"): Netzkennung 65535 ist die Endmarke des Index, f\xFCr diesen Sender werden keine Sendungen "
                  "gespeichert.\n");
   }
 }
@@ -108,7 +108,7 @@ NoEventEvidence no_event_evidence(const TextGuideClues& text, const ListingClues
 void report_no_event(const NoEventEvidence& evidence, const Utf8Clue& utf8, const std::vector<OddGuideText>& odd_texts,
                      const Today& today, Console& console) {
   console.err("Keine Sendung ab heute gefunden, es wurde kein Abbild erstellt; ein vorhandenes bleibt "
-              "unveraendert.\n");
+              "unver\xE4ndert.\n");
   if (utf8.looks_like_utf8()) {
     console.note("Die Datei sieht nach UTF-8 aus; erwartet wird der Windows-Zeichensatz (ANSI, Windows-1252).\n");
   }

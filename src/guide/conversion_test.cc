@@ -105,7 +105,7 @@ TEST(Conversion, EndMarkerNetworkRowStoresNoEvent) {
        }) {
     const CourseRun run = convert(guides, sender);
     EXPECT_NE(run.out.find("1 Startzeiten: 1 Filme"), std::string::npos) << run.out;
-    EXPECT_EQ(run.err.find("\nsender.txt Zeile 1 (\"Ende: \"): Netzkennung 65535 ist die Endmarke des Index, fuer "
+    EXPECT_EQ(run.err.find("\nsender.txt Zeile 1 (\"Ende: \"): Netzkennung 65535 ist die Endmarke des Index, f\xFCr "
                            "diesen Sender werden keine Sendungen gespeichert.\n"),
               0u)
         << run.err;

@@ -41,7 +41,7 @@ std::string UnknownChannels::report() const {
   if (channels_.empty()) return {};
   std::string text = "Sender, die die Sendertabelle nicht kennt: " + std::to_string(channels_.size()) +
                      " mit " + programmes_text(programme_count_) + ", die nicht ins Abbild kamen.\n" +
-                     "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
+                     "Je eine Zeile f\xFCr sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
                      "durch die Nummern des Senders ersetzen:\n";
   const RankedLines ranked = ranked_lines(
       channels_, kListedUnknownChannels, [](const Channel& channel) { return channel.programmes; },

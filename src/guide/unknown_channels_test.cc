@@ -22,7 +22,7 @@ TEST(UnknownChannelsTest, ReportListsChannelsByProgrammesWithReadySenderLines) {
   EXPECT_EQ(unknown.programme_count(), 6);
   EXPECT_EQ(unknown.report(),
             "Sender, die die Sendertabelle nicht kennt: 4 mit 6 Sendungen, die nicht ins Abbild kamen.\n"
-            "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
+            "Je eine Zeile f\xFCr sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
             "durch die Nummern des Senders ersetzen:\n"
             "      2  Tele 5: ,SID,TSID,ONID\n"
             "      2  ZDFneo: ,SID,TSID,ONID,zdfneo.de\n"

@@ -120,9 +120,9 @@ std::string write_failure_reason(WriteFailure failure) {
     case WriteFailure::no_permission:
       return "keine Schreibberechtigung im Ordner des Abbilds";
     case WriteFailure::disk_full:
-      return "der Datentraeger ist voll";
+      return "der Datentr\xE4ger ist voll";
     case WriteFailure::read_only:
-      return "der Datentraeger ist schreibgeschuetzt";
+      return "der Datentr\xE4ger ist schreibgesch\xFCtzt";
     case WriteFailure::folder_missing:
       return "der Ordner des Abbilds ist nicht vorhanden";
     case WriteFailure::is_folder:

@@ -137,15 +137,15 @@ std::string open_failure(const std::string& device, int error) {
     case ENODEV:
     case ENXIO:
     case EIO:
-      return "Geraet " + device + " nicht vorhanden";
+      return "Ger\xE4t " + device + " nicht vorhanden";
     case EACCES:
     case EPERM:
-      return "Keine Berechtigung fuer " + device + " (Benutzer muss in der Gruppe " +
+      return "Keine Berechtigung f\xFCr " + device + " (Benutzer muss in der Gruppe " +
              device_group(device) + " sein)";
     case EBUSY:
       return device + " wird von einem anderen Programm benutzt";
     default:
-      return device + " kann nicht geoeffnet werden (" + std::strerror(error) + ")";
+      return device + " kann nicht ge\xF6" "ffnet werden (" + std::strerror(error) + ")";
   }
 }
 
@@ -199,7 +199,7 @@ std::unique_ptr<SerialPort> open_serial_device(const std::string& device, std::s
   if (ioctl(fd, TIOCEXCL) == 0) port->set_exclusive();
 
   if (!configure_line(fd)) {
-    return fail(device + " laesst sich nicht auf 115200 Baud 8N1 einstellen");
+    return fail(device + " l\xE4sst sich nicht auf 115200 Baud 8N1 einstellen");
   }
   // Devices without modem lines (pseudo-terminals, some USB adapters)
   // refuse this; the line works without it.
@@ -216,7 +216,7 @@ PortOpener system_port_opener() {
     const std::string device = port_device_path(port_number, std::getenv(variable.c_str()));
     if (device.empty()) {
       if (reason != nullptr) {
-        *reason = "COM" + std::to_string(port_number) + " bezeichnet kein Geraet (" + variable +
+        *reason = "COM" + std::to_string(port_number) + " bezeichnet kein Ger\xE4t (" + variable +
                   " setzen)";
       }
       return nullptr;

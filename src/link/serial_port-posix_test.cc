@@ -125,7 +125,7 @@ TEST(PosixSerialPort, ReasonsWhenItCannotOpen) {
     std::string device;
     std::string reason;
   } cases[] = {
-      {"/nonexistent/ttyS9", "Geraet /nonexistent/ttyS9 nicht vorhanden"},
+      {"/nonexistent/ttyS9", "Ger\xE4t /nonexistent/ttyS9 nicht vorhanden"},
       {"/dev/null", "/dev/null ist keine serielle Schnittstelle"},
   };
   for (const auto& c : cases) {
@@ -136,7 +136,7 @@ TEST(PosixSerialPort, ReasonsWhenItCannotOpen) {
 
   std::string reason;
   EXPECT_EQ(system_port_opener()(-7, &reason), nullptr);
-  EXPECT_EQ(reason, "COM-7 bezeichnet kein Geraet (KORVAN_COM-7 setzen)");
+  EXPECT_EQ(reason, "COM-7 bezeichnet kein Ger\xE4t (KORVAN_COM-7 setzen)");
 }
 
 }  // namespace

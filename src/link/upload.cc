@@ -216,8 +216,8 @@ UploadOutcome finish(const UploadOutcome& outcome, const std::vector<UploadObser
 // Told by a second signal, which ends the process at once, from the
 // magic's step on: the magic may have arrived, unchecked, or not.
 constexpr const char* kEndedInMagicStep =
-    "Upload abgebrochen beim Schreiben und Pruefen der Kennung: die Kopie im Receiver kann vollstaendig und "
-    "gueltig sein oder nicht; bitte erneut hochladen.";
+    "Upload abgebrochen beim Schreiben und Pr\xFC" "fen der Kennung: die Kopie im Receiver kann vollst\xE4ndig "
+    "und g\xFCltig sein oder nicht; bitte erneut hochladen.";
 
 class MagicStepNote final : public UploadObserver {
  public:

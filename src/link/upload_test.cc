@@ -519,7 +519,7 @@ TEST(Upload, PortThatCannotBeOpened) {
   int asked = 0;
   PortOpener refuse = [&](int number, std::string* reason) -> std::unique_ptr<SerialPort> {
     asked = number;
-    *reason = "Geraet /dev/ttyS1 nicht vorhanden";
+    *reason = "Ger\xE4t /dev/ttyS1 nicht vorhanden";
     return nullptr;
   };
   CaptureConsole console;
@@ -529,7 +529,7 @@ TEST(Upload, PortThatCannotBeOpened) {
   const UploadOutcome outcome = upload_image(image_of(100), 2, refuse, console, options);
   EXPECT_EQ(asked, 2);
   EXPECT_EQ(console.out_text, "\nFehler: Kann COM-Port nicht oeffnen!");
-  EXPECT_EQ(console.err_text, "\nGeraet /dev/ttyS1 nicht vorhanden\n");
+  EXPECT_EQ(console.err_text, "\nGer\xE4t /dev/ttyS1 nicht vorhanden\n");
   EXPECT_EQ(outcome.verdict, UploadVerdict::port_unavailable);
   EXPECT_EQ(observer.verdicts, std::vector<UploadVerdict>{UploadVerdict::port_unavailable});
 }

@@ -35,16 +35,16 @@ std::string com_open_failure(const std::string& port, std::uint32_t error) {
     case win32_error::device_not_connected:
       return port + " ist nicht bereit (Adapter getrennt?)";
     default:
-      return with_code(port + " kann nicht geoeffnet werden", error);
+      return with_code(port + " kann nicht ge\xF6" "ffnet werden", error);
   }
 }
 
 std::string com_setup_failure(const std::string& port, std::uint32_t error) {
-  return with_code(port + " laesst sich nicht einrichten", error);
+  return with_code(port + " l\xE4sst sich nicht einrichten", error);
 }
 
 std::string com_line_failure(const std::string& port, std::uint32_t error) {
-  return with_code(port + " laesst sich nicht auf 115200 Baud 8N1 einstellen", error);
+  return with_code(port + " l\xE4sst sich nicht auf 115200 Baud 8N1 einstellen", error);
 }
 
 }  // namespace korvan

@@ -116,11 +116,11 @@ TEST(Win32CommSettings, OpenFailuresTellTheUserWhy) {
       {32, "COM12 wird von einem anderen Programm benutzt"},
       {31, "COM12 ist nicht bereit (Adapter getrennt?)"},
       {1167, "COM12 ist nicht bereit (Adapter getrennt?)"},
-      {87, "COM12 kann nicht geoeffnet werden (Fehler 87)"},
+      {87, "COM12 kann nicht ge\xF6" "ffnet werden (Fehler 87)"},
   };
   for (const auto& c : cases) EXPECT_EQ(com_open_failure("COM12", c.error), c.reason) << c.error;
-  EXPECT_EQ(com_setup_failure("COM2", 1), "COM2 laesst sich nicht einrichten (Fehler 1)");
-  EXPECT_EQ(com_line_failure("COM2", 87), "COM2 laesst sich nicht auf 115200 Baud 8N1 einstellen (Fehler 87)");
+  EXPECT_EQ(com_setup_failure("COM2", 1), "COM2 l\xE4sst sich nicht einrichten (Fehler 1)");
+  EXPECT_EQ(com_line_failure("COM2", 87), "COM2 l\xE4sst sich nicht auf 115200 Baud 8N1 einstellen (Fehler 87)");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ struct FlagWord {
 };
 
 constexpr FlagWord kFlagWords[] = {
-    {0x04, "Zweikanalton"}, {0x08, "Dolby Digital 2.0"}, {0x10, "Dolby Digital 5.1"}, {0x20, "3:4"}, {0x40, "16:9"},
+    {0x04, "Zweikanalton"}, {0x08, "Dolby Digital 2.0"}, {0x10, "Dolby Digital 5.1"}, {0x20, "4:3"}, {0x40, "16:9"},
 };
 
 }  // namespace

@@ -25,9 +25,9 @@ TEST(InspectEpgWords, SoundAndPictureFlags) {
       {0x42, "Stereo, 16:9"},
       {0x52, "Stereo, Dolby Digital 5.1, 16:9"},
       {0x03, "Dolby Surround"},
-      {0x21, "Mono, 3:4"},
+      {0x21, "Mono, 4:3"},
       {0x0C, "Zweikanalton, Dolby Digital 2.0"},
-      {0xFF, "Dolby Surround, Zweikanalton, Dolby Digital 2.0, Dolby Digital 5.1, 3:4, 16:9"},
+      {0xFF, "Dolby Surround, Zweikanalton, Dolby Digital 2.0, Dolby Digital 5.1, 4:3, 16:9"},
   };
   for (const auto& c : cases) EXPECT_EQ(av_flag_words(c.flags), c.words) << int{c.flags};
 }

@@ -63,7 +63,7 @@ TEST(InspectImageListing, NamesChannelsConvertsTextsAndCountsRepeats) {
             "           Komödie, Dauer 0:05, Zweikanalton\n"
             "           Preis € 5, Länge – kurz\n"
             "    00:00  Steuer\xEF\xBF\xBD[31m\n"
-            "           Unbekannt, Dauer 12:00, Zweikanalton, Dolby Digital 2.0, Dolby Digital 5.1, 3:4\n"
+            "           Unbekannt, Dauer 12:00, Zweikanalton, Dolby Digital 2.0, Dolby Digital 5.1, 4:3\n"
             "Netz 4711, Transportstrom 7, Dienst 99\n"
             "  2180-06-06\n"
             "    23:59  Steuer\xEF\xBF\xBD[31m\n"
