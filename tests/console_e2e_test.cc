@@ -174,8 +174,8 @@ TEST(ConsoleProcess, ALongReadShowsItsProgress) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(std::regex_search(r.terminal, std::regex("\rLesen  0,[0-9] MB, entpackt 0,[0-9] MB  0:0[2-9] *")))
       << r.terminal;
-  // The line is taken away once the reading ended.
-  EXPECT_TRUE(r.terminal.ends_with("\r")) << r.terminal;
+  // The line is taken away once the reading ended, before the closing line.
+  EXPECT_TRUE(r.terminal.ends_with("\r" + kNachtzugCoverageLine)) << r.terminal;
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
 }
 
@@ -210,6 +210,7 @@ TEST(ConsoleProcess, ReportsUnknownChannelsAndTheCapacityStop) {
   EXPECT_EQ(stopped.exit_status, 0);
   EXPECT_NE(stopped.err.find("Das Abbild ist voll: das Lesen endete in 'voll.txt' bei Zeile 55;"), std::string::npos)
       << stopped.err;
+  EXPECT_TRUE(std::regex_search(stopped.err, std::regex("\nAbbild: 1 Sender, 1 Sendetag, .*; voll\n$"))) << stopped.err;
 }
 
 TEST(ConsoleProcess, UmlautsReachATerminalInItsEncoding) {

@@ -75,12 +75,14 @@ void Conversion::begin() {
 bool Conversion::commit_listings() {
   const ListingCommitEnd end = listings_.commit(commit_);
   if (end.image_full) report_full_listings(end, console_);
+  capacity_reached_ = capacity_reached_ || end.image_full;
   return !end.image_full;
 }
 
 ConversionResult Conversion::convert(GuideOpener& guides, const std::string& first, const std::string& second,
                                      const ImagePaths* paths, bool keep_image) {
   ConversionResult result;
+  capacity_reached_ = false;
   bool begun = false;
   for (const std::string* name : {&first, &second}) {
     if (name->empty()) break;
@@ -138,6 +140,7 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
       return result;
     }
     if (!go_on) {
+      capacity_reached_ = true;
       result.stopped_guide = *name;
       break;
     }
@@ -145,12 +148,16 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
   if (!begun) begin();
   if (listings_.holds_programmes()) commit_listings();
 
-  const ImageOutcome image = commit_.build(paths, paths == nullptr || keep_image ? &result.image : nullptr);
+  // The closing line measures the image's bytes, unless it would not show.
+  const bool bytes_asked = paths == nullptr || keep_image;
+  const ImageOutcome image = commit_.build(paths, bytes_asked || !console_.quiet() ? &result.image : nullptr);
   report_left_out(unknown_channels_, result.stopped_guide, text_.capacity_stop_line(), listings_.left_out(),
                   console_);
   switch (image) {
     case ImageOutcome::written:
       result.outcome = ConversionOutcome::image_written;
+      if (!console_.quiet()) report_image_coverage(result.image, capacity_reached_, console_);
+      if (!bytes_asked) std::vector<std::uint8_t>().swap(result.image);
       return result;
     case ImageOutcome::not_written:
       result.outcome = ConversionOutcome::image_not_written;

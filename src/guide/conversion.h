@@ -108,6 +108,8 @@ class Conversion {
   ListingIntake listings_;
   std::vector<OddGuideText> odd_texts_;
   Today today_;
+  // Whether the capacity rule stopped this conversion.
+  bool capacity_reached_ = false;
 };
 
 }  // namespace korvan

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "check/coverage.h"
+#include "check/image_validator.h"
 #include "common/shown_input.h"
 #include "guide/programme_commit.h"
 #include "common/dates.h"
@@ -36,6 +38,14 @@ void report_full_listings(const ListingCommitEnd& end, Console& console) {
                   part.day, part.month, part.year);
   }
   console.note(text);
+}
+
+void report_image_coverage(const std::vector<std::uint8_t>& image, bool capacity_reached, Console& console) {
+  const check::ImageCheck check = check::check_image(image);
+  // korvan checks the image again before an upload and names a fault there.
+  if (!check.valid()) return;
+  console.note("\nAbbild: " + check::coverage_summary(check::measure_coverage(check.contents)) +
+               (capacity_reached ? "; voll\n" : "; nicht voll\n"));
 }
 
 void report_left_out(const UnknownChannels& unknown, const std::string& stopped_guide, long stop_line,

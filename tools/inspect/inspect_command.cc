@@ -7,6 +7,8 @@
 #include "check/image_validator.h"
 #include "common/input_file.h"
 #include "common/local_time.h"
+#include "check/coverage.h"
+#include "inspect/coverage_report.h"
 #include "inspect/image_file.h"
 #include "inspect/image_listing.h"
 #include "inspect/xmltv_writer.h"
@@ -23,7 +25,7 @@ using check::ImageCheck;
 constexpr std::uint64_t kLongestFile = 64ull << 20;
 
 constexpr const char* kUsage =
-    "Aufruf: korvan-inspect [--check | -q] [--strict] [--sender DATEI] [--xmltv DATEI] ABBILD\n"
+    "Aufruf: korvan-inspect [--check | -q] [--strict] [--sender DATEI] [--xmltv DATEI | --coverage] ABBILD\n"
     "  Prüft ein EPG-Abbild (filminfo.bin) und listet seinen Inhalt.\n"
     "  --check, -q      nur die Warnungen und die Urteilszeile ausgeben\n"
     "  --strict         Warnungen (ungewöhnliche Werte) gelten als Fehler\n"
@@ -32,6 +34,9 @@ constexpr const char* kUsage =
     "  --xmltv DATEI    statt der Liste das Abbild als XMLTV-Datei (UTF-8) schreiben;\n"
     "                   - schreibt auf die Standardausgabe, Warnungen und Urteil\n"
     "                   dann auf die Standardfehlerausgabe\n"
+    "  --coverage       statt der Liste je Sender die Tage, Sendetermine je Tag,\n"
+    "                   die längste Lücke und die Überschneidungen, dann wie voll\n"
+    "                   das Abbild ist\n"
     "Exit-Status: 0 Abbild in Ordnung (auch mit Warnungen), 1 Fehler im Abbild, 2 Datei nicht lesbar\n";
 
 struct Options {
@@ -40,6 +45,7 @@ struct Options {
   bool help = false;
   std::optional<std::string> sender_file;
   std::optional<std::string> xmltv_file;  // "-" for standard output
+  bool coverage = false;
   std::string image_path;
 };
 
@@ -58,6 +64,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
       options.sender_file = args[++i];
     } else if (arg == "--xmltv" && i + 1 < args.size()) {
       options.xmltv_file = args[++i];
+    } else if (arg == "--coverage") {
+      options.coverage = true;
     } else if (arg.starts_with("-") && arg != "-") {
       return std::nullopt;
     } else if (have_image) {
@@ -68,6 +76,8 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
     }
   }
   if (!have_image && !options.help) return std::nullopt;
+  // Each of these takes the place of the listing.
+  if (options.coverage && (options.xmltv_file || options.verdict_only)) return std::nullopt;
   return options;
 }
 
@@ -177,6 +187,8 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
       console.err(plural(listing.untitled_events, "Sendetermin", "Sendetermine") +
                   " ohne Titel ausgelassen: XMLTV verlangt einen Titel\n");
     }
+  } else if (options->coverage) {
+    print_coverage(check.contents, check::measure_coverage(check.contents), channels, console);
   } else if (!options->verdict_only) {
     print_listing(check.contents, channels, console);
   }
