@@ -200,7 +200,8 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
   } else if (options->html_file) {
     const check::ImageCoverage coverage = check::measure_coverage(check.contents);
     // The header names the file without its folder.
-    const std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
+    const std::size_t folder_end = path.find_last_of("/\\");
+    const std::string name = folder_end == std::string::npos ? path : path.substr(folder_end + 1);
     const std::string page = guide_page(GuidePageInput{name, file.bytes.size(), &check.contents, &coverage,
                                                        &check.oddities},
                                         channels, system_zone());

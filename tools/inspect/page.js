@@ -179,6 +179,8 @@
   grid.addEventListener('focusin', detailsOf);
   grid.addEventListener('click', detailsOf);
   if (data.days.length > 0) showDay(Number(chooser.value), current);
+  // How long after the navigation began the first day stood, for the benchmark.
+  document.body.dataset.shownAfterMs = String(Math.round(performance.now()));
   const focus = hashValue('focus');
   if (focus && document.getElementById(focus)) document.getElementById(focus).focus();
 })();
