@@ -158,7 +158,13 @@
       rows.append(row);
       if (items.hasChildNodes()) printList.push(element('h3', '', service.name), items);
     }
-    document.getElementById('grid').replaceChildren(rows);
+    const grid = document.getElementById('grid');
+    grid.replaceChildren(rows);
+    // The day opens at now, or else an hour before its first event.
+    const starts = [...shownEvents.values()].map((event) => event.start);
+    const from = current.day === day ? current.minute - 60 : Math.min(...starts, MINUTES_PER_DAY) - 60;
+    const trackWidth = rows.querySelector('.track').clientWidth;
+    grid.scrollLeft = Math.max(0, from) / MINUTES_PER_DAY * trackWidth;
     document.getElementById('print-list').replaceChildren(...printList);
     document.getElementById('details').replaceChildren(
       element('p', '', 'Eine Sendung anklicken oder mit der Tabulatortaste ansteuern, um ihre Angaben zu sehen.'));
