@@ -58,14 +58,48 @@ EventSpan event_span(const IndexEvent& event, const TitleRecord* title) {
   return span;
 }
 
-ImageCoverage measure_coverage(const ImageContents& contents) {
-  ImageCoverage coverage;
-  coverage.title_index_bytes = contents.index_size + contents.title_block_size;
-  coverage.title_index_limit = TITLE_INDEX_CAPACITY - kCapacityReserve;
-  coverage.description_bytes = contents.description_block_size;
-  coverage.description_limit = DESCRIPTION_LIMIT;
+CoverageTally::CoverageTally() : days_(65536, false) {}
 
-  std::set<std::int64_t> all_days;
+void CoverageTally::add_event(std::uint16_t original_network_id, std::uint16_t transport_stream_id,
+                              std::uint16_t service_id, std::uint16_t day_number) {
+  const std::uint64_t service = std::uint64_t{original_network_id} << 32 |
+                                std::uint64_t{transport_stream_id} << 16 | service_id;
+  if (service != last_service_) {
+    ++services_;
+    ++day_groups_;
+  } else if (day_number != last_day_) {
+    ++day_groups_;
+  }
+  last_service_ = service;
+  last_day_ = day_number;
+  days_[day_number] = true;
+  ++events_;
+}
+
+ImageCoverage CoverageTally::totals(std::uint64_t title_index_bytes, std::uint64_t description_bytes) const {
+  ImageCoverage coverage;
+  coverage.title_index_bytes = title_index_bytes;
+  coverage.title_index_limit = TITLE_INDEX_CAPACITY - kCapacityReserve;
+  coverage.description_bytes = description_bytes;
+  coverage.description_limit = DESCRIPTION_LIMIT;
+  coverage.service_count = services_;
+  coverage.day_groups = day_groups_;
+  coverage.events = events_;
+  bool first = true;
+  for (std::size_t number = 0; number < days_.size(); ++number) {
+    if (!days_[number]) continue;
+    const std::int64_t mjd = mjd_of_day_number(static_cast<std::uint16_t>(number));
+    coverage.first_day = first ? mjd : std::min(coverage.first_day, mjd);
+    coverage.last_day = first ? mjd : std::max(coverage.last_day, mjd);
+    first = false;
+    ++coverage.days;
+  }
+  return coverage;
+}
+
+ImageCoverage measure_coverage(const ImageContents& contents) {
+  CoverageTally tally;
+  std::vector<ServiceCoverage> services;
   std::vector<EventSpan> spans;
   for (const NetworkGroup& network : contents.networks) {
     for (const ServiceGroup& service : network.services) {
@@ -77,6 +111,10 @@ ImageCoverage measure_coverage(const ImageContents& contents) {
       for (const DayGroup& day : service.days) {
         const std::int64_t mjd = mjd_of_day_number(day.day_number);
         days.insert(mjd);
+        for (std::size_t i = 0; i < day.events.size(); ++i) {
+          tally.add_event(network.original_network_id, network.transport_stream_id, service.service_id,
+                          day.day_number);
+        }
         const std::size_t count = day.events.size();
         held.events += count;
         held.fewest_events_per_day = days.size() == 1 ? count : std::min(held.fewest_events_per_day, count);
@@ -94,17 +132,12 @@ ImageCoverage measure_coverage(const ImageContents& contents) {
         held.last_day = *days.rbegin();
       }
       held.days_held = static_cast<int>(days.size());
-      all_days.insert(days.begin(), days.end());
-      coverage.day_groups += service.days.size();
-      coverage.events += held.events;
-      coverage.services.push_back(held);
+      services.push_back(held);
     }
   }
-  if (!all_days.empty()) {
-    coverage.first_day = *all_days.begin();
-    coverage.last_day = *all_days.rbegin();
-  }
-  coverage.days = static_cast<int>(all_days.size());
+  ImageCoverage coverage =
+      tally.totals(contents.index_size + contents.title_block_size, contents.description_block_size);
+  coverage.services = std::move(services);
   return coverage;
 }
 
@@ -117,7 +150,7 @@ std::string share_of_limit(std::uint64_t used, std::uint64_t limit) {
 }
 
 std::string coverage_summary(const ImageCoverage& coverage) {
-  std::string text = std::to_string(coverage.services.size()) + " Sender, " + std::to_string(coverage.day_groups) +
+  std::string text = std::to_string(coverage.service_count) + " Sender, " + std::to_string(coverage.day_groups) +
                      (coverage.day_groups == 1 ? " Sendetag, " : " Sendetage, ") + std::to_string(coverage.days) +
                      (coverage.days == 1 ? " Tag" : " Tage");
   if (coverage.days > 0) {

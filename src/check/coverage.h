@@ -37,7 +37,8 @@ struct ServiceCoverage {
 };
 
 struct ImageCoverage {
-  std::vector<ServiceCoverage> services;  // in image order
+  std::vector<ServiceCoverage> services;  // in image order, when measured per service
+  std::size_t service_count = 0;
   std::int64_t first_day = 0;             // over all services
   std::int64_t last_day = 0;
   int days = 0;              // distinct days with at least one event
@@ -52,6 +53,27 @@ struct ImageCoverage {
 };
 
 ImageCoverage measure_coverage(const ImageContents& contents);
+
+// The totals of an image (services, days, events, bytes) from its events in
+// index order, for whoever holds them without the decoded image: the
+// conversion, which ends with them. measure_coverage counts through it too.
+class CoverageTally {
+ public:
+  CoverageTally();
+  void add_event(std::uint16_t original_network_id, std::uint16_t transport_stream_id, std::uint16_t service_id,
+                 std::uint16_t day_number);
+  // `services` and the per-service figures stay empty; the limits are the
+  // capacity rule's.
+  ImageCoverage totals(std::uint64_t title_index_bytes, std::uint64_t description_bytes) const;
+
+ private:
+  std::uint64_t last_service_ = UINT64_MAX;  // network, transport stream, service
+  std::uint16_t last_day_ = 0;
+  std::size_t services_ = 0;
+  std::size_t day_groups_ = 0;
+  std::size_t events_ = 0;
+  std::vector<bool> days_;  // by day number
+};
 
 // An event's place in its start day: start and end in minutes from 0:00,
 // the end held to 24:00; `past_midnight` when the duration runs beyond it.

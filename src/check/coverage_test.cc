@@ -42,6 +42,7 @@ TEST(ImageCoverage, FindsTheKnownGapOverlapAndDays) {
   EXPECT_EQ(second.longest_gap, 0);
   EXPECT_EQ(second.overlaps, 0u);
 
+  EXPECT_EQ(coverage.service_count, 2u);
   EXPECT_EQ(coverage.days, 2);
   EXPECT_EQ(coverage.day_groups, 3u);
   EXPECT_EQ(coverage.events, 7u);
@@ -64,9 +65,12 @@ TEST(ImageCoverage, MeasuresAgainstTheCapacityLimits) {
 }
 
 TEST(ImageCoverage, EventSpansEndAtMidnightAndPointsHaveNoLength) {
-  const TitleRecord long_film{.duration_hours = 2, .duration_minutes = 30};
-  const TitleRecord point{};
-  const IndexEvent late{.hour = 23, .minute = 0};
+  TitleRecord long_film;
+  long_film.duration_hours = 2;
+  long_film.duration_minutes = 30;
+  const TitleRecord point;
+  IndexEvent late;
+  late.hour = 23;
   const EventSpan cut = event_span(late, &long_film);
   EXPECT_EQ(cut.start, 23 * 60);
   EXPECT_EQ(cut.end, kMinutesPerDay);

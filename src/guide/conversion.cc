@@ -148,16 +148,15 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
   if (!begun) begin();
   if (listings_.holds_programmes()) commit_listings();
 
-  // The closing line measures the image's bytes, unless it would not show.
-  const bool bytes_asked = paths == nullptr || keep_image;
-  const ImageOutcome image = commit_.build(paths, bytes_asked || !console_.quiet() ? &result.image : nullptr);
+  ComposedImage composed;
+  const ImageOutcome image =
+      commit_.build(paths, paths == nullptr || keep_image ? &result.image : nullptr, &composed);
   report_left_out(unknown_channels_, result.stopped_guide, text_.capacity_stop_line(), listings_.left_out(),
                   console_);
   switch (image) {
     case ImageOutcome::written:
       result.outcome = ConversionOutcome::image_written;
-      if (!console_.quiet()) report_image_coverage(result.image, capacity_reached_, console_);
-      if (!bytes_asked) std::vector<std::uint8_t>().swap(result.image);
+      if (!console_.quiet()) report_image_coverage(commit_.stores(), composed, capacity_reached_, console_);
       return result;
     case ImageOutcome::not_written:
       result.outcome = ConversionOutcome::image_not_written;

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "check/coverage.h"
-#include "check/image_validator.h"
 #include "common/shown_input.h"
 #include "guide/programme_commit.h"
 #include "common/dates.h"
@@ -40,12 +39,17 @@ void report_full_listings(const ListingCommitEnd& end, Console& console) {
   console.note(text);
 }
 
-void report_image_coverage(const std::vector<std::uint8_t>& image, bool capacity_reached, Console& console) {
-  const check::ImageCheck check = check::check_image(image);
-  // korvan checks the image again before an upload and names a fault there.
-  if (!check.valid()) return;
-  console.note("\nAbbild: " + check::coverage_summary(check::measure_coverage(check.contents)) +
-               (capacity_reached ? "; voll\n" : "; nicht voll\n"));
+void report_image_coverage(const EpgStores& stores, const ComposedImage& image, bool capacity_reached,
+                           Console& console) {
+  check::CoverageTally tally;
+  for (std::int32_t i = 0; i < stores.event_count; ++i) {
+    const EventEntry& event = stores.events[i];
+    tally.add_event(event.original_network_id, event.transport_stream_id, event.service_id, event.day_number);
+  }
+  const check::ImageCoverage coverage =
+      tally.totals(static_cast<std::uint64_t>(image.index_size) + static_cast<std::uint64_t>(image.title_block_size),
+                   static_cast<std::uint64_t>(image.description_size));
+  console.note("\nAbbild: " + check::coverage_summary(coverage) + (capacity_reached ? "; voll\n" : "; nicht voll\n"));
 }
 
 void report_left_out(const UnknownChannels& unknown, const std::string& stopped_guide, long stop_line,

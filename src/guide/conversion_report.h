@@ -16,6 +16,7 @@
 #include "guide/text_guide_intake.h"
 #include "guide/unknown_channels.h"
 #include "guide/xmltv_reader.h"
+#include "image/image_writer.h"
 
 namespace korvan {
 
@@ -33,9 +34,11 @@ void report_left_out(const UnknownChannels& unknown, const std::string& stopped_
                      const ListingLeftOut& listings, Console& console);
 
 // The closing line: what the image holds (services, days, how full it is
-// against the capacity rule's limits) as the image checker measures the
-// image's bytes, and whether the capacity stopped the conversion.
-void report_image_coverage(const std::vector<std::uint8_t>& image, bool capacity_reached, Console& console);
+// against the capacity rule's limits), counted from the built image's
+// events in index order by the image checker's tally, and whether the
+// capacity stopped the conversion.
+void report_image_coverage(const EpgStores& stores, const ComposedImage& image, bool capacity_reached,
+                           Console& console);
 
 // A guide text that does not look like text (guide/text_shape.h).
 struct OddGuideText {

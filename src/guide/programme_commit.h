@@ -74,8 +74,9 @@ class ProgrammeCommit {
   ComposedImage compose() { return compose_image(stores_); }
   // Builds the image from the stores (they are consumed): its file's bytes
   // into `file_bytes`, the file when `paths` is given, and the summary.
-  ImageOutcome build(const ImagePaths* paths, std::vector<std::uint8_t>* file_bytes) {
-    return build_image(stores_, paths, console_, file_bytes);
+  ImageOutcome build(const ImagePaths* paths, std::vector<std::uint8_t>* file_bytes,
+                     ComposedImage* composed = nullptr) {
+    return build_image(stores_, paths, console_, file_bytes, composed);
   }
   const EpgStores& stores() const { return stores_; }
 
