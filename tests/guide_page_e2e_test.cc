@@ -239,6 +239,28 @@ TEST(GuidePageInBrowser, FocusShowsTheDetailsAndHostileTextsStayText) {
   EXPECT_EQ(dom.find("<img"), std::string::npos);
 }
 
+// On the day the clocks go forward the axis still runs 0-24 on the wall
+// clock, and the hour from which the new time counts is marked and named.
+TEST(GuidePageInBrowser, TheDayTheClocksChange) {
+  if (!have_browser()) GTEST_SKIP() << "no chromium";
+  TempDir dir;
+  test_images::TestImage image = test_images::gaps_and_overlaps_image();
+  image.networks[0].services[0].days[0].day_number = 53092;  // 2004-03-28
+  const std::vector<std::uint8_t> bytes = test_images::build_test_image(image);
+  dir.write("filminfo.bin", std::string(bytes.begin(), bytes.end()));
+  ProcessOptions options;
+  options.env = {{"TZ", "CET-1CEST,M3.5.0,M10.5.0/3"}};
+  ASSERT_EQ(run_process({inspect_path(), "--html", dir.file("guide.html"), dir.file("filminfo.bin")}, options)
+                .exit_status,
+            0);
+  const std::string dom = dom_of(dir, "guide.html", "now=2004-03-28T12:00");
+  EXPECT_NE(dom.find("<span id=\"clock-change\">Zeitumstellung: um 02:00 werden die Uhren auf 03:00 vorgestellt</span>"),
+            std::string::npos);
+  EXPECT_TRUE(std::regex_search(dom, std::regex("<span class=\"hour clock-change\"[^>]*>03</span>"))) << dom;
+  const std::regex hour("<span class=\"hour[^\"]*\"");
+  EXPECT_EQ(std::distance(std::sregex_iterator(dom.begin(), dom.end(), hour), std::sregex_iterator()), 24);
+}
+
 // The worked example's page, photographed for people to look at.
 TEST(GuidePageInBrowser, WorkedExampleScreenshot) {
   if (!have_browser()) GTEST_SKIP() << "no chromium";
