@@ -161,8 +161,9 @@
     const grid = document.getElementById('grid');
     grid.replaceChildren(rows);
     // The day opens at now, or else an hour before its first event.
-    const starts = [...shownEvents.values()].map((event) => event.start);
-    const from = current.day === day ? current.minute - 60 : Math.min(...starts, MINUTES_PER_DAY) - 60;
+    let first = MINUTES_PER_DAY;
+    for (const event of shownEvents.values()) first = Math.min(first, event.start);
+    const from = (current.day === day ? current.minute : first) - 60;
     const trackWidth = rows.querySelector('.track').clientWidth;
     grid.scrollLeft = Math.max(0, from) / MINUTES_PER_DAY * trackWidth;
     document.getElementById('print-list').replaceChildren(...printList);
