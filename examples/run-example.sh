@@ -3,7 +3,8 @@
 # test framework, in a build folder of its own), converts the bundled example
 # guides (their air times are set to today and the following days), uploads
 # the image into the bundled receiver emulator and checks that the receiver
-# holds the image exactly. The last line says whether all of it worked.
+# holds the image exactly, and writes the guide page guide.html beside the
+# image. The last line says whether all of it worked.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -77,6 +78,12 @@ wait "$RECEIVER_PID" || true
 
 say "Listing the image with korvan-inspect"
 "$build/tools/inspect/korvan-inspect" "$work/filminfo.bin" || verdict_failed "korvan-inspect finds a fault in the image"
+echo
+
+say "Writing the guide page with korvan-inspect --html"
+"$build/tools/inspect/korvan-inspect" --html "$work/guide.html" "$work/filminfo.bin" >/dev/null ||
+  verdict_failed "korvan-inspect could not write the guide page"
+echo "   open it in a browser: $work/guide.html"
 echo
 
 size=$(stat -c %s "$work/filminfo.bin")

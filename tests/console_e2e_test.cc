@@ -89,7 +89,7 @@ TEST(ConsoleProcess, AMissingDeviceIsThePortNotAGuide) {
     EXPECT_TRUE(r.out.starts_with(kBanner + "\n  Dateien: mguide.txt \n  Port:    " + device + "\n\nheute=")) << r.out;
     EXPECT_TRUE(r.out.ends_with("\nFehler: Kann COM-Port nicht oeffnen!")) << r.out;
     EXPECT_EQ(r.out.find("nicht gefunden"), std::string::npos) << r.out;
-    EXPECT_TRUE(r.err.starts_with("\nGer\xE4t " + device + " nicht vorhanden\n")) << r.err;
+    EXPECT_TRUE(r.err.starts_with(kNachtzugCoverageLine + "\nGer\xE4t " + device + " nicht vorhanden\n")) << r.err;
     EXPECT_NE(r.err.find("\nVorhandene Ports:"), std::string::npos) << r.err;
     EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
   }
@@ -132,7 +132,7 @@ TEST(ConsoleProcess, SenderFileNotesNameTheirLines) {
   dir.write("sender.txt", "ARD: ,28106,1101,1,ard.de\r\nZDF: ,28006,1079,1,zdf.de,ZDF.de\r\n\r\n");
   const ProcessResult clean = run_process({korvan_path(), "mguide.txt", "COM0"}, in(dir));
   EXPECT_EQ(clean.exit_status, 0);
-  EXPECT_EQ(clean.err, "") << clean.err;
+  EXPECT_EQ(clean.err, kNachtzugCoverageLine) << clean.err;
   EXPECT_EQ(clean.out, kNachtzugConversionOut);
 }
 
@@ -282,8 +282,8 @@ TEST(ConsoleProcess, ALongReadShowsItsProgress) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_TRUE(std::regex_search(r.terminal, std::regex("\rLesen  0,[0-9] MB, entpackt 0,[0-9] MB  0:0[2-9] *")))
       << r.terminal;
-  // The line is taken away once the reading ended.
-  EXPECT_TRUE(r.terminal.ends_with("\r")) << r.terminal;
+  // The line is taken away once the reading ended, before the closing line.
+  EXPECT_TRUE(r.terminal.ends_with("\r" + kNachtzugCoverageLine)) << r.terminal;
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
 }
 
@@ -318,6 +318,7 @@ TEST(ConsoleProcess, ReportsUnknownChannelsAndTheCapacityStop) {
   EXPECT_EQ(stopped.exit_status, 0);
   EXPECT_NE(stopped.err.find("Das Abbild ist voll: das Lesen endete in 'voll.txt' bei Zeile 55;"), std::string::npos)
       << stopped.err;
+  EXPECT_TRUE(std::regex_search(stopped.err, std::regex("\nAbbild: 1 Sender, 1 Sendetag, .*; voll\n$"))) << stopped.err;
 }
 
 TEST(ConsoleProcess, UmlautsReachATerminalInItsEncoding) {

@@ -350,7 +350,7 @@ TEST(KorvanProcess, LeftoversOfEndedRunsAreRemoved) {
   dir.write("mguide.txt", kNachtzugGuide);
   const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, at_date(dir));
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, kNachtzugCoverageLine);
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
   std::vector<std::string> expected = kept;
   expected.insert(expected.end(), {"alt", "filminfo.bin", "mguide.txt"});
@@ -382,7 +382,9 @@ TEST(KorvanProcess, BothStreamsInOneFileKeepTheirOrder) {
                    "Sender, die die Sendertabelle nicht kennt: 1 mit 1 Sendung, die nicht ins Abbild kamen.\n"
                    "Je eine Zeile f\xFCr sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
                    "durch die Nummern des Senders ersetzen:\n"
-                   "      1  Unbekannt: ,SID,TSID,ONID\n");
+                   "      1  Unbekannt: ,SID,TSID,ONID\n"
+                   "\nAbbild: 1 Sender, 2 Sendetage, 2 Tage vom 2003-10-15 bis 2003-10-16, 2 Sendetermine; belegt: "
+                   "Index und Titel 0,0 %, Beschreibungen 0,0 %; nicht voll\n");
 }
 
 TEST(KorvanProcess, ChannelTableFromSenderFile) {
@@ -420,7 +422,9 @@ TEST(KorvanProcess, ImpossibleValuesNeverReachTheImage) {
   EXPECT_EQ(r.exit_status, 0);
   EXPECT_EQ(r.err,
             "\nsender.txt Zeile 1 (\"Ende: \"): Netzkennung 65535 ist die Endmarke des Index, f\xFCr diesen Sender "
-            "werden keine Sendungen gespeichert.\n");
+            "werden keine Sendungen gespeichert.\n"
+            "\nAbbild: 2 Sender, 2 Sendetage, 1 Tag vom 2003-10-15 bis 2003-10-15, 2 Sendetermine; belegt: Index und "
+            "Titel 0,0 %, Beschreibungen 0,0 %; nicht voll\n");
   EXPECT_TRUE(r.out.ends_with("  2 Startzeiten: 2 Filme + 0 Wiederholungen\n  54+12+20=86 Bytes\n")) << r.out;
   const std::string image = dir.read("filminfo.bin");
   EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));

@@ -15,6 +15,29 @@ std::string with_byte(std::string bytes, size_t offset, char value) {
   return bytes;
 }
 
+// The line that ends a conversion counts what korvan-inspect --coverage
+// counts in the image written.
+TEST(InspectProcess, CoverageTotalsAreTheConversionsClosingLine) {
+  TempDir dir;
+  dir.write("mguide.txt",
+            "Titel: A\nEpisode: L\xE4nge: 1:00\nARD: 15.10./06:00 - 16.10./07:00 - 18.10./23:30\nDarsteller: x\nD\n"
+            "Titel: B\nEpisode: L\xE4nge: 0:00\nZDF: 15.10./20:15 - 15.10./20:15\nDarsteller: x\nD\n");
+  ProcessOptions options;
+  options.working_dir = dir.path();
+  options.env = {{"KORVAN_TODAY", "2003-10-13"}};
+  const ProcessResult converted = run_process({korvan_path(), "mguide.txt", "COM0"}, options);
+  ASSERT_EQ(converted.exit_status, 0) << converted.err;
+  const ProcessResult r = run_process({inspect_path(), "--coverage", dir.file("filminfo.bin")});
+  EXPECT_EQ(r.exit_status, 0);
+  const std::size_t totals = r.out.find("\nGesamt: ");
+  ASSERT_NE(totals, std::string::npos) << r.out;
+  const std::string figures = r.out.substr(totals + 9, r.out.find('\n', totals + 1) - totals - 9);
+  EXPECT_EQ(figures,
+            "2 Sender, 4 Sendetage, 3 Tage vom 2003-10-15 bis 2003-10-18, 5 Sendetermine; belegt: Index und Titel "
+            "0,0 %, Beschreibungen 0,0 %");
+  EXPECT_TRUE(converted.err.ends_with("\nAbbild: " + figures + "; nicht voll\n")) << converted.err;
+}
+
 TEST(InspectProcess, SoundImage) {
   TempDir dir;
   dir.write("filminfo.bin", kNachtzugImage);

@@ -41,7 +41,7 @@ TEST(StreamProcess, TheWorkedExampleFromAStreamIsTheImageAndItsListing) {
   dir.write("aufnahme.ts", nachtzug_stream());
   ProcessResult r = run_process({korvan_path(), "aufnahme.ts", "COM0"}, in_berlin(dir));
   EXPECT_EQ(r.exit_status, 0);
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, kNachtzugCoverageLine);
   EXPECT_EQ(dir.read("filminfo.bin"), kNachtzugImage);
 
   dir.write("sender.txt", "ZDF: ,28006,1079,1,zdf.de\n");

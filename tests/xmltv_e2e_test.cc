@@ -68,7 +68,7 @@ TEST(XmltvProcess, ConvertsTheWorkedExample) {
   EXPECT_EQ(r.out, kBanner +
                        "\n  Dateien: nachtzug.xml \n\nheute=CEBD\rKonvertiere... 1\rErgebnis der Konvertierung:"
                        "          \n  1 Startzeiten: 1 Filme + 0 Wiederholungen\n  34+20+20=74 Bytes\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, kNachtzugCoverageLine);
 }
 
 TEST(XmltvProcess, PlainGzipAndXzGiveTheSameImage) {

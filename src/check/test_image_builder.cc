@@ -136,6 +136,25 @@ TestImage varied_image() {
   return image;
 }
 
+TestImage gaps_and_overlaps_image() {
+  TestImage image;
+  image.titles = {
+      {4, 0x01, 0x30, "Morgenfilm", "", "Ein langer Film"},
+      {11, 0x00, 0x45, "Konzert", "Teil 2", ""},
+      {0, 0x00, 0x00, "Kurzmeldung", "", ""},
+      {14, 0x02, 0x00, "Nachtkrimi", "", "Bis nach Mitternacht"},
+  };
+  image.networks = {
+      {1,
+       1079,
+       {{28006,
+         {{53000, {{0x06, 0x00, 0x02, 0}, {0x08, 0x00, 0x42, 1}, {0x08, 0x30, 0x00, 2}, {0x12, 0x00, 0x02, 0}}},
+          {53001, {{0x23, 0x00, 0x10, 3}}}}},
+        {28007, {{53001, {{0x10, 0x00, 0x00, 2}, {0x10, 0x00, 0x01, 1}}}}}}},
+  };
+  return image;
+}
+
 std::vector<std::vector<std::uint8_t>> damaged_images(std::uint32_t seed, int count) {
   std::mt19937 random(seed);
   const std::vector<std::vector<std::uint8_t>> seeds = {worked_example_bytes(), build_test_image(varied_image())};

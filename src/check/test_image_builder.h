@@ -59,6 +59,13 @@ std::vector<std::uint8_t> worked_example_bytes();
 // subtitle and description, odd and even text lengths.
 TestImage varied_image();
 
+// Two services over two days whose figures are known: on 53000 (2003-12-27)
+// the first service has a gap of 3:15 from 08:45, an event of 0:00 at 08:30
+// inside an earlier one (one overlap), and on 53001 a programme from 23:00
+// that runs two hours past midnight; the second service has on 53001 an
+// event of 0:00 and one of 0:45 that start together (no overlap).
+TestImage gaps_and_overlaps_image();
+
 // The worked example and the varied image broken at random (bytes set,
 // bits flipped, cut, zeros put in, end markers or zeros made), and random
 // bytes of every size below 200, some with the magic: `count` images, the

@@ -91,12 +91,14 @@ bool Conversion::commit_listings() {
   if (!listings_.holds_programmes()) return true;
   const ListingCommitEnd end = listings_.commit(commit_);
   if (end.image_full) report_full_listings(end, console_);
+  capacity_reached_ = capacity_reached_ || end.image_full;
   return !end.image_full;
 }
 
 ConversionResult Conversion::convert(GuideOpener& guides, const std::string& first, const std::string& second,
                                      const ImagePaths* paths, bool keep_image) {
   ConversionResult result;
+  capacity_reached_ = false;
   bool begun = false;
   for (const std::string* name : {&first, &second}) {
     if (name->empty()) break;
@@ -171,6 +173,7 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
       return result;
     }
     if (!go_on) {
+      capacity_reached_ = true;
       result.stopped_guide = *name;
       break;
     }
@@ -178,12 +181,15 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
   if (!begun) begin();
   commit_listings();
 
-  const ImageOutcome image = commit_.build(paths, paths == nullptr || keep_image ? &result.image : nullptr);
+  ComposedImage composed;
+  const ImageOutcome image =
+      commit_.build(paths, paths == nullptr || keep_image ? &result.image : nullptr, &composed);
   report_left_out(unknown_channels_, result.stopped_guide, text_.capacity_stop_line(), listings_.left_out(),
                   console_);
   switch (image) {
     case ImageOutcome::written:
       result.outcome = ConversionOutcome::image_written;
+      if (!console_.quiet()) report_image_coverage(commit_.stores(), composed, capacity_reached_, console_);
       return result;
     case ImageOutcome::not_written:
       result.outcome = ConversionOutcome::image_not_written;

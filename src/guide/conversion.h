@@ -119,6 +119,8 @@ class Conversion {
 #endif
   std::vector<OddGuideText> odd_texts_;
   Today today_;
+  // Whether the capacity rule stopped this conversion.
+  bool capacity_reached_ = false;
 };
 
 }  // namespace korvan

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "check/coverage.h"
 #include "common/shown_input.h"
 #include "guide/programme_commit.h"
 #include "guide/ranked_counts.h"
@@ -52,6 +53,19 @@ void report_stream(const std::string& name, const StreamCounts& counts, Console&
   } else if (counts.bad_crc_sections > 0 || counts.resyncs > 0) {
     console.note_with_name("Transportstrom '", name, text);
   }
+}
+
+void report_image_coverage(const EpgStores& stores, const ComposedImage& image, bool capacity_reached,
+                           Console& console) {
+  check::CoverageTally tally;
+  for (std::int32_t i = 0; i < stores.event_count; ++i) {
+    const EventEntry& event = stores.events[i];
+    tally.add_event(event.original_network_id, event.transport_stream_id, event.service_id, event.day_number);
+  }
+  const check::ImageCoverage coverage =
+      tally.totals(static_cast<std::uint64_t>(image.index_size) + static_cast<std::uint64_t>(image.title_block_size),
+                   static_cast<std::uint64_t>(image.description_size));
+  console.note("\nAbbild: " + check::coverage_summary(coverage) + (capacity_reached ? "; voll\n" : "; nicht voll\n"));
 }
 
 void report_left_out(const UnknownChannels& unknown, const std::string& stopped_guide, long stop_line,

@@ -4,6 +4,7 @@
 // read as UTF-8, a full image, what the image lacks and why, and why a
 // conversion found no event.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "guide/text_guide_intake.h"
 #include "guide/unknown_channels.h"
 #include "guide/xmltv_reader.h"
+#include "image/image_writer.h"
 
 namespace korvan {
 
@@ -34,6 +36,13 @@ void report_full_listings(const ListingCommitEnd& end, Console& console);
 // the listings left out.
 void report_left_out(const UnknownChannels& unknown, const std::string& stopped_guide, long stop_line,
                      const ListingLeftOut& listings, Console& console);
+
+// The closing line: what the image holds (services, days, how full it is
+// against the capacity rule's limits), counted from the built image's
+// events in index order by the image checker's tally, and whether the
+// capacity stopped the conversion.
+void report_image_coverage(const EpgStores& stores, const ComposedImage& image, bool capacity_reached,
+                           Console& console);
 
 // A guide text that does not look like text (guide/text_shape.h).
 struct OddGuideText {

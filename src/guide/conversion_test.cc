@@ -188,7 +188,7 @@ TEST(Conversion, CategoriesWithoutAGenreAreListedAndOwnWordsGiveGenres) {
     memory.add("tv.xml", listing);
     const ConversionResult result = conversion.convert(memory, "tv.xml", "", nullptr);
     ASSERT_EQ(result.outcome, ConversionOutcome::image_written);
-    EXPECT_TRUE(console.err_text.ends_with(c.report)) << console.err_text;
+    EXPECT_NE(console.err_text.find(c.report + "\nAbbild: "), std::string::npos) << console.err_text;
     // Title records stand in the image in commit order, here start order.
     std::vector<int> genres;
     for (const check::TitleRecord& title : check::check_image(result.image).contents.titles) {

@@ -71,11 +71,11 @@ class ProgrammeCommit {
   // Builds the image in the stores (they are consumed), without files and
   // summary.
   ComposedImage compose() { return compose_image(stores_); }
-  // Builds the image from the stores (they are consumed): the file when
-  // `paths` is given, the summary, and its file's bytes into `file_bytes`
-  // when that is given.
-  ImageOutcome build(const ImagePaths* paths, std::vector<std::uint8_t>* file_bytes) {
-    return build_image(stores_, paths, console_, file_bytes);
+  // Builds the image from the stores (they are consumed): its file's bytes
+  // into `file_bytes`, the file when `paths` is given, and the summary.
+  ImageOutcome build(const ImagePaths* paths, std::vector<std::uint8_t>* file_bytes,
+                     ComposedImage* composed = nullptr) {
+    return build_image(stores_, paths, console_, file_bytes, composed);
   }
   const EpgStores& stores() const { return stores_; }
   // Room for the buffer in which guide text is read, with the stores.

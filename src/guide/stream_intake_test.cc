@@ -143,7 +143,7 @@ TEST(StreamIntake, TheWorkedExampleAsOneEitEventGivesItsImage) {
     const StreamRun run = convert({guide});
     EXPECT_EQ(run.result.outcome, ConversionOutcome::image_written);
     EXPECT_EQ(std::string(run.result.image.begin(), run.result.image.end()), testing::kNachtzugImage);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, testing::kNachtzugCoverageLine);
   }
 }
 

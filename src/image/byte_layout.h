@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/image_capacity.h"
+
 namespace korvan {
 
 // Sizes in bytes of the parts of the index: the image header ("Info", the
@@ -30,8 +32,6 @@ inline constexpr std::int32_t kDescriptionTerminatorSize = 4;
 // event, as if every event had a day header and a service header of its
 // own; only when that estimate fails is the index measured.
 inline constexpr std::int32_t kEstimatedIndexBytesPerEvent = kServiceHeaderSize + kDayHeaderSize + kIndexEventSize;
-// Room kept below the capacity when the measured index size is tested.
-inline constexpr std::int32_t kCapacityReserve = 33;
 
 inline void put_be16(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v >> 8);

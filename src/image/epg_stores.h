@@ -6,17 +6,14 @@
 #include <cstdint>
 #include <cstddef>
 
+#include "common/image_capacity.h"
 #include "common/store_memory.h"
 
 namespace korvan {
 
 inline constexpr std::int32_t MAX_EVENTS = 100000;
 inline constexpr std::int32_t TITLE_POOL_SIZE = 524288;
-// Titles plus index must stay within this many bytes.
-inline constexpr std::int32_t TITLE_INDEX_CAPACITY = 458752;
 inline constexpr std::int32_t DESCRIPTION_POOL_SIZE = 2097152;
-// The description pool stays below this length.
-inline constexpr std::int32_t DESCRIPTION_LIMIT = 2097088;
 
 // One broadcast of one programme on one channel. A plain aggregate, so that
 // the event list is allocated without touching its memory; `EventEntry{}`

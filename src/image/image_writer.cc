@@ -103,8 +103,9 @@ std::vector<std::uint8_t> image_file_bytes(const ComposedImage& image) {
 }
 
 ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& console,
-                         std::vector<std::uint8_t>* file_bytes) {
+                         std::vector<std::uint8_t>* file_bytes, ComposedImage* composed) {
   ComposedImage image = compose_image(stores);
+  if (composed != nullptr) *composed = image;
   // Without an event there is nothing worth uploading; the old image is
   // kept rather than replaced by an empty one.
   ImageOutcome outcome = stores.event_count > 0 ? ImageOutcome::written : ImageOutcome::no_event;

@@ -67,9 +67,9 @@ enum class ImageOutcome {
 
 // compose_image, then the files when `paths` is given, the summary, and
 // the image file's bytes into `file_bytes` when it is given (none without
-// an event).
+// an event); the sizes of its parts into `composed` when it is given.
 ImageOutcome build_image(EpgStores& stores, const ImagePaths* paths, Console& console,
-                         std::vector<std::uint8_t>* file_bytes = nullptr);
+                         std::vector<std::uint8_t>* file_bytes = nullptr, ComposedImage* composed = nullptr);
 
 // The summary of a conversion: start times, films and repeats, and the
 // sizes of index, title records and `description_bytes` of descriptions

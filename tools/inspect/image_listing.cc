@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "common/code_page.h"
 #include "common/dates.h"
 #include "inspect/epg_words.h"
+#include "inspect/service_names.h"
 
 namespace korvan::inspect {
 namespace {
@@ -21,44 +21,6 @@ using check::NetworkGroup;
 using check::Note;
 using check::ServiceGroup;
 using check::TitleRecord;
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
-
-// Image text as UTF-8, with control characters other than TAB replaced so
-// that a damaged image cannot drive the terminal.
-std::string shown(std::string_view bytes) {
-  std::string out;
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i <= bytes.size(); ++i) {
-    const bool at_end = i == bytes.size();
-    const auto byte = at_end ? 0 : static_cast<unsigned char>(bytes[i]);
-    const bool control = !at_end && ((byte < 0x20 && byte != '\t') || byte == 0x7F);
-    if (!at_end && !control) continue;
-    out += windows1252_to_utf8(bytes.substr(run_start, i - run_start));
-    if (control) out += kReplacement;
-    run_start = i + 1;
-  }
-  return out;
-}
-
-// The channel rows' names for one service, without their ": " ending.
-std::string channel_names(const ChannelTable& channels, const NetworkGroup& network, const ServiceGroup& service) {
-  std::string names;
-  std::set<std::string> seen;
-  for (int row = kFirstChannelRow; row < channels.size(); ++row) {
-    const ChannelEntry& entry = channels.row(row);
-    if (entry.service_id != service.service_id || entry.transport_stream_id != network.transport_stream_id ||
-        entry.original_network_id != network.original_network_id) {
-      continue;
-    }
-    std::string_view name = entry.name;
-    if (name.ends_with(": ")) name.remove_suffix(2);
-    if (!seen.insert(std::string(name)).second) continue;
-    if (!names.empty()) names += " / ";
-    names += shown(name);
-  }
-  return names;
-}
 
 constexpr std::string_view kDetailIndent = "           ";
 
@@ -119,12 +81,7 @@ void print_listing(const ImageContents& contents, const ChannelTable& channels, 
       ++services;
       // One write per channel: the console shows every write at once.
       std::string out;
-      const std::string names = channel_names(channels, network, service);
-      const std::string ids = "Netz " + std::to_string(network.original_network_id) + ", Transportstrom " +
-                              std::to_string(network.transport_stream_id) + ", Dienst " +
-                              std::to_string(service.service_id);
-      out += names.empty() ? ids : names + " (" + ids + ")";
-      out += '\n';
+      out += service_label(channels, network, service) + "\n";
       for (const DayGroup& day : service.days) {
         ++days;
         out += "  " + iso_date(date_of_day_number(day.day_number)) + "\n";

@@ -7,6 +7,9 @@
 #include "check/image_validator.h"
 #include "common/input_file.h"
 #include "common/local_time.h"
+#include "check/coverage.h"
+#include "inspect/coverage_report.h"
+#include "inspect/guide_page.h"
 #include "inspect/image_file.h"
 #include "inspect/image_listing.h"
 #include "inspect/xmltv_writer.h"
@@ -23,7 +26,8 @@ using check::ImageCheck;
 constexpr std::uint64_t kLongestFile = 64ull << 20;
 
 constexpr const char* kUsage =
-    "Aufruf: korvan-inspect [--check | -q] [--strict] [--sender DATEI] [--xmltv DATEI] ABBILD\n"
+    "Aufruf: korvan-inspect [--check | -q] [--strict] [--sender DATEI] [--xmltv DATEI | --coverage] ABBILD\n"
+    "        korvan-inspect --html DATEI [--strict] [--sender DATEI] ABBILD\n"
     "  Prüft ein EPG-Abbild (filminfo.bin) und listet seinen Inhalt.\n"
     "  --check, -q      nur die Warnungen und die Urteilszeile ausgeben\n"
     "  --strict         Warnungen (ungewöhnliche Werte) gelten als Fehler\n"
@@ -32,6 +36,12 @@ constexpr const char* kUsage =
     "  --xmltv DATEI    statt der Liste das Abbild als XMLTV-Datei (UTF-8) schreiben;\n"
     "                   - schreibt auf die Standardausgabe, Warnungen und Urteil\n"
     "                   dann auf die Standardfehlerausgabe\n"
+    "  --coverage       statt der Liste je Sender die Tage, Sendetermine je Tag,\n"
+    "                   die längste Lücke und die Überschneidungen, dann wie voll\n"
+    "                   das Abbild ist\n"
+    "  --html DATEI     eine Seite für den Browser schreiben: je Tag ein Raster der\n"
+    "                   Sendungen nach Uhrzeit, eine Zeile je Sender (- für die\n"
+    "                   Standardausgabe)\n"
     "Exit-Status: 0 Abbild in Ordnung (auch mit Warnungen), 1 Fehler im Abbild, 2 Datei nicht lesbar\n";
 
 struct Options {
@@ -40,6 +50,8 @@ struct Options {
   bool help = false;
   std::optional<std::string> sender_file;
   std::optional<std::string> xmltv_file;  // "-" for standard output
+  bool coverage = false;
+  std::optional<std::string> html_file;  // "-" for standard output
   std::string image_path;
 };
 
@@ -58,6 +70,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
       options.sender_file = args[++i];
     } else if (arg == "--xmltv" && i + 1 < args.size()) {
       options.xmltv_file = args[++i];
+    } else if (arg == "--html" && i + 1 < args.size()) {
+      options.html_file = args[++i];
+    } else if (arg == "--coverage") {
+      options.coverage = true;
     } else if (arg.starts_with("-") && arg != "-") {
       return std::nullopt;
     } else if (have_image) {
@@ -68,6 +84,9 @@ std::optional<Options> parse_options(const std::vector<std::string>& args) {
     }
   }
   if (!have_image && !options.help) return std::nullopt;
+  // Each of these takes the place of the listing.
+  if (options.coverage && (options.xmltv_file || options.verdict_only)) return std::nullopt;
+  if (options.html_file && (options.xmltv_file || options.coverage || options.verdict_only)) return std::nullopt;
   return options;
 }
 
@@ -125,9 +144,10 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
     console.out(kUsage);
     return kImageValid;
   }
-  const bool xmltv_to_stdout = options->xmltv_file == "-";
+  // A listing or page on standard output sends the verdicts to standard error.
+  const bool page_to_stdout = options->xmltv_file == "-" || options->html_file == "-";
   ErrorSideConsole error_side(console);
-  Console& verdicts = xmltv_to_stdout ? static_cast<Console&>(error_side) : console;
+  Console& verdicts = page_to_stdout ? static_cast<Console&>(error_side) : console;
 
   ChannelTable channels;
   if (options->sender_file) {
@@ -165,7 +185,7 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
 
   if (options->xmltv_file) {
     const XmltvListing listing = write_xmltv(check.contents, channels, system_zone());
-    if (xmltv_to_stdout) {
+    if (page_to_stdout) {
       console.out(listing.text);
     } else if (!write_file(*options->xmltv_file, listing.text)) {
       verdicts.print("%s: nicht schreibbar\n", options->xmltv_file->c_str());
@@ -177,6 +197,25 @@ int run_inspect(const std::vector<std::string>& args, Console& console) {
       console.err(plural(listing.untitled_events, "Sendetermin", "Sendetermine") +
                   " ohne Titel ausgelassen: XMLTV verlangt einen Titel\n");
     }
+  } else if (options->html_file) {
+    const check::ImageCoverage coverage = check::measure_coverage(check.contents);
+    // The header names the file without its folder.
+    const std::size_t folder_end = path.find_last_of("/\\");
+    const std::string name = folder_end == std::string::npos ? path : path.substr(folder_end + 1);
+    const std::string page = guide_page(GuidePageInput{name, file.bytes.size(), &check.contents, &coverage,
+                                                       &check.oddities},
+                                        channels, system_zone());
+    if (page_to_stdout) {
+      console.out(page);
+    } else if (!write_file(*options->html_file, page)) {
+      verdicts.print("%s: nicht schreibbar\n", options->html_file->c_str());
+      return kImageUnreadable;
+    }
+    console.err("Seite: " + plural(coverage.services.size(), "Sender", "Sender") + ", " +
+                plural(static_cast<std::size_t>(coverage.days), "Tag", "Tage") + ", " +
+                plural(coverage.events, "Sendetermin", "Sendetermine") + "\n");
+  } else if (options->coverage) {
+    print_coverage(check.contents, check::measure_coverage(check.contents), channels, console);
   } else if (!options->verdict_only) {
     print_listing(check.contents, channels, console);
   }

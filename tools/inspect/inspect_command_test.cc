@@ -54,6 +54,36 @@ TEST_F(InspectCommand, ValidImage) {
   EXPECT_TRUE(console_.out_text.ends_with(": in Ordnung (84 Bytes, 1 Hinweis)\n")) << console_.out_text;
 }
 
+TEST_F(InspectCommand, CoverageInPlaceOfTheListing) {
+  const std::string path = write("filminfo.bin", test_images::worked_example_bytes());
+  EXPECT_EQ(run({"--coverage", path}), kImageValid);
+  EXPECT_TRUE(console_.out_text.starts_with("ZDF (Netz 1, Transportstrom 1079, Dienst 28006)\n"
+                                            "  2003-10-15 bis 2003-10-15: 1 Tag, 1 Sendetermin (1 je Tag), "))
+      << console_.out_text;
+  EXPECT_EQ(console_.out_text.find("Nachtzug"), std::string::npos);
+  EXPECT_TRUE(console_.out_text.ends_with(path + ": in Ordnung (84 Bytes)\n")) << console_.out_text;
+}
+
+TEST_F(InspectCommand, GuidePage) {
+  const std::string path = write("filminfo.bin", test_images::worked_example_bytes());
+  const std::string page = (folder_ / "guide.html").string();
+  EXPECT_EQ(run({"--html", page, path}), kImageValid);
+  EXPECT_EQ(console_.out_text, path + ": in Ordnung (84 Bytes)\n");
+  EXPECT_EQ(console_.err_text, "Seite: 1 Sender, 1 Tag, 1 Sendetermin\n");
+  EXPECT_TRUE(std::filesystem::exists(page));
+  EXPECT_EQ(run({"--html", "-", path}), kImageValid);
+  EXPECT_TRUE(console_.out_text.starts_with("<!DOCTYPE html>\n")) << console_.out_text;
+  EXPECT_NE(console_.out_text.find("{\"file\":\"filminfo.bin\","), std::string::npos);
+  EXPECT_TRUE(console_.err_text.ends_with(path + ": in Ordnung (84 Bytes)\n")) << console_.err_text;
+
+  // An image with a structural fault writes nothing.
+  auto broken = test_images::worked_example_bytes();
+  broken[31] = 0x23;
+  const std::string none = (folder_ / "none.html").string();
+  EXPECT_EQ(run({"--html", none, write("broken.bin", broken)}), kImageFault);
+  EXPECT_FALSE(std::filesystem::exists(none));
+}
+
 TEST_F(InspectCommand, FaultNamesOffsetAndShowsTheBytes) {
   auto bytes = test_images::worked_example_bytes();
   bytes[31] = 0x23;  // the event's title offset one byte into the record
@@ -100,7 +130,16 @@ TEST_F(InspectCommand, UnreadableFiles) {
 TEST_F(InspectCommand, CommandLine) {
   const std::string path = write("filminfo.bin", test_images::worked_example_bytes());
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"-q"}, {path, path}, {"--verbose", path}, {path, "--sender"}}) {
+       std::vector<std::vector<std::string>>{{},
+                                             {"-q"},
+                                             {path, path},
+                                             {"--verbose", path},
+                                             {path, "--sender"},
+                                             {"--coverage", "--check", path},
+                                             {"--coverage", "--xmltv", "-", path},
+                                             {"--html", "-", "--coverage", path},
+                                             {"--html", "-", "--check", path},
+                                             {"--html", "-", "--xmltv", "-", path}}) {
     EXPECT_EQ(run(args), kImageUnreadable) << args.size();
     EXPECT_EQ(console_.out_text, "");
     EXPECT_TRUE(console_.err_text.starts_with("Aufruf: korvan-inspect")) << console_.err_text;
