@@ -28,9 +28,7 @@ inline const std::string kNachtzugGuide = read_source_file("examples/nachtzug.tx
 inline const std::string kNachtzugImage = read_source_file("tests/fixtures/nachtzug.bin");
 inline const std::string kNachtzugXmltv = read_source_file("tests/fixtures/nachtzug.xml");
 // The line on standard error that ends the worked example's conversion.
-inline const std::string kNachtzugCoverageLine =
-    "\nAbbild: 1 Sender, 1 Sendetag, 1 Tag vom 2003-10-15 bis 2003-10-15, 1 Sendetermin; belegt: Index und Titel "
-    "0,0 %, Beschreibungen 0,0 %; nicht voll\n";
+inline const std::string kNachtzugCoverageLine = read_source_file("tests/fixtures/console/nachtzug_conversion.err");
 
 // The guide as an editor saving it in UTF-8 writes it (its characters
 // beyond ASCII are all in Latin-1).
