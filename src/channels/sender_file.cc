@@ -7,11 +7,12 @@
 
 namespace korvan {
 
-bool load_sender_file(const std::string& path, ChannelTable& table, Console& console) {
+bool read_windows1252_text_file(const std::string& path, std::string* read_text, Console& console) {
   std::unique_ptr<FileSource> file = FileSource::open(path);
   if (file == nullptr) return false;
   std::unique_ptr<ByteSource> source = text_mode(std::move(file));
-  std::string text;
+  std::string& text = *read_text;
+  text.clear();
   read_whole(*source, text);
   Utf8Detector detector;
   detector.feed(text);
@@ -21,6 +22,12 @@ bool load_sender_file(const std::string& path, ChannelTable& table, Console& con
     text = transliterate_to_windows1252(utf8);
     note_utf8_file(console, path);
   }
+  return true;
+}
+
+bool load_sender_file(const std::string& path, ChannelTable& table, Console& console) {
+  std::string text;
+  if (!read_windows1252_text_file(path, &text, console)) return false;
   table.load_sender_text(text);
   return true;
 }

@@ -64,6 +64,7 @@ void Conversion::begin() {
   commit_.begin();
   unknown_channels_.clear();
   odd_texts_.clear();
+  listing_end_ = ListingCommitEnd{};
   // One reading of the clock for the whole run.
   const std::uint16_t day_number = compute_today(clock_, &today_);
   text_.begin(today_);
@@ -74,6 +75,7 @@ void Conversion::begin() {
 
 bool Conversion::commit_listings() {
   const ListingCommitEnd end = listings_.commit(commit_);
+  listing_end_ = end;
   if (end.image_full) report_full_listings(end, console_);
   return !end.image_full;
 }

@@ -92,6 +92,9 @@ class Conversion {
   const EpgStores& stores() const { return commit_.stores(); }
   const UnknownChannels& unknown_channels() const { return unknown_channels_; }
   long capacity_stop_line() const { return text_.capacity_stop_line(); }
+  // How the last commit of listings ended: whether a full image stopped
+  // it, and the days it kept.
+  const ListingCommitEnd& listing_end() const { return listing_end_; }
 
  private:
   void begin();
@@ -107,6 +110,7 @@ class Conversion {
   TextGuideIntake text_;
   ListingIntake listings_;
   std::vector<OddGuideText> odd_texts_;
+  ListingCommitEnd listing_end_;
   Today today_;
 };
 

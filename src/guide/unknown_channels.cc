@@ -16,7 +16,7 @@ std::string programmes_text(long count) {
 
 }  // namespace
 
-void UnknownChannels::add_programme(std::string_view name, std::string_view xmltv_id) {
+void UnknownChannels::add_programmes(std::string_view name, std::string_view xmltv_id, long count) {
   std::string key;
   if (xmltv_id.empty()) {
     key.assign(1, 'n').append(name);
@@ -26,8 +26,8 @@ void UnknownChannels::add_programme(std::string_view name, std::string_view xmlt
   }
   auto [slot, added] = index_by_key_.try_emplace(std::move(key), channels_.size());
   if (added) channels_.push_back(Channel{std::string(name.empty() ? xmltv_id : name), std::string(xmltv_id), 0});
-  ++channels_[slot->second].programmes;
-  ++programme_count_;
+  channels_[slot->second].programmes += count;
+  programme_count_ += count;
 }
 
 void UnknownChannels::clear() {
@@ -38,16 +38,21 @@ void UnknownChannels::clear() {
 
 std::string UnknownChannels::report() const {
   if (channels_.empty()) return {};
+  return "Sender, die die Sendertabelle nicht kennt: " + std::to_string(channels_.size()) + " mit " +
+         programmes_text(programme_count_) + ", die nicht ins Abbild kamen.\n" + report_rows();
+}
+
+std::string UnknownChannels::report_rows() const {
+  if (channels_.empty()) return {};
   std::vector<const Channel*> order;
   order.reserve(channels_.size());
   for (const Channel& channel : channels_) order.push_back(&channel);
   std::stable_sort(order.begin(), order.end(),
                    [](const Channel* a, const Channel* b) { return a->programmes > b->programmes; });
 
-  std::string text = "Sender, die die Sendertabelle nicht kennt: " + std::to_string(channels_.size()) +
-                     " mit " + programmes_text(programme_count_) + ", die nicht ins Abbild kamen.\n" +
-                     "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
-                     "durch die Nummern des Senders ersetzen:\n";
+  std::string text =
+      "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
+      "durch die Nummern des Senders ersetzen:\n";
   const std::size_t listed = std::min(order.size(), kListedUnknownChannels);
   for (std::size_t i = 0; i < listed; ++i) {
     char count[24];
