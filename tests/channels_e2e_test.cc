@@ -33,24 +33,24 @@ struct ListingChannel {
   std::string name;
 };
 
-// `per_day` programmes a day on `days` days from the 14th for every channel,
-// each with its own title and a description of `desc_bytes`.
-std::string listing_of(const std::vector<ListingChannel>& channels, int days, int per_day, std::size_t desc_bytes = 0) {
+// `per_day` programmes a day on `days` days from October `first_day` for
+// every channel, each with its own title, made `title_bytes` long.
+std::string listing_of(const std::vector<ListingChannel>& channels, int days, int per_day, std::size_t title_bytes = 0,
+                       int first_day = kFirstDay) {
   std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n";
   for (const ListingChannel& c : channels) {
     text += "<channel id=\"" + c.id + "\"><display-name>" + c.name + "</display-name></channel>\n";
   }
-  const std::string desc(desc_bytes, 'd');
   char time[40];
   for (std::size_t i = 0; i < channels.size(); ++i) {
     for (int day = 0; day < days; ++day) {
       for (int p = 0; p < per_day; ++p) {
         const int minutes = p * (24 * 60 / per_day);
-        std::snprintf(time, sizeof time, "200310%02d%02d%02d00 +0000", kFirstDay + day, minutes / 60, minutes % 60);
-        text += "<programme channel=\"" + channels[i].id + "\" start=\"" + time + "\"><title>T" + std::to_string(i) +
-                "-" + std::to_string(day) + "-" + std::to_string(p) + "</title>";
-        if (desc_bytes > 0) text += "<desc>" + desc + "</desc>";
-        text += "</programme>\n";
+        std::snprintf(time, sizeof time, "200310%02d%02d%02d00 +0000", first_day + day, minutes / 60, minutes % 60);
+        std::string title = "T" + std::to_string(i) + "-" + std::to_string(day) + "-" + std::to_string(p);
+        if (title.size() < title_bytes) title.append(title_bytes - title.size(), 'x');
+        text += "<programme channel=\"" + channels[i].id + "\" start=\"" + time + "\"><title>" + title +
+                "</title></programme>\n";
       }
     }
   }
@@ -249,6 +249,66 @@ TEST(ChannelsTool, SummaryOfAListing) {
             "Kennung   Name  Sendungen  erster Tag  letzter Tag  ohne Ende  Zeitzonen\n"
             "zdf.de    ZDF           2  15.10.2003  17.10.2003           1  +0200, ohne\n"
             "Zusammen: 1 Sender, 2 Sendungen vom 15.10.2003 bis 17.10.2003, 1 ohne brauchbares Ende\n");
+}
+
+TEST(ChannelsTool, DaysChoosesTheLongestPrefixThatHoldsThem) {
+  // 60 channels over 14 days from today, 44 programmes a day, each with a
+  // title of its own of 60 bytes: the titles of all 60 fill the image on
+  // the third day.
+  std::vector<ListingChannel> channels;
+  std::string map = "<channels>\n";
+  for (int i = 0; i < 60; ++i) {
+    channels.push_back({"kanal" + std::to_string(i) + ".de", "Kanal " + std::to_string(i)});
+    const auto [sid, tsid, onid] = service_of(i);
+    map += map_line(channels.back().id, sid, tsid, onid, "C00000");
+  }
+  map += "</channels>\n";
+  TempDir dir;
+  dir.write("liste.xml", listing_of(channels, 14, 44, 60, 13));
+  dir.write("kanalliste.xml", map);
+  const ProcessResult r = run_process(
+      {channels_path(), "--map", "kanalliste.xml", "--days", "7", "-o", "sender.txt", "liste.xml"}, in_utc(dir));
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  EXPECT_NE(r.err.find("Mit 60 Sendern h\xE4lt das Abbild 2 ganze Tage ab heute (bis einschlie\xDF" "lich 14.10.2003)"),
+            std::string::npos)
+      << r.err;
+  const std::string said = "F\xFCr 7 ganze Tage: nur die ersten ";
+  const std::size_t at = r.err.find(said);
+  ASSERT_NE(at, std::string::npos) << r.err;
+  const int prefix = std::stoi(r.err.substr(at + said.size()));
+  ASSERT_GT(prefix, 1);
+  ASSERT_LT(prefix, 60);
+  EXPECT_NE(r.err.find("Ausgelassen (" + std::to_string(60 - prefix) + " Sender):\n  Kanal " + std::to_string(prefix) +
+                       " (kanal" + std::to_string(prefix) + ".de)\n"),
+            std::string::npos)
+      << r.err;
+  const std::vector<std::string> lines = lines_of(dir.read("sender.txt"));
+  ASSERT_EQ(lines.size(), static_cast<std::size_t>(prefix) + 62u);
+  EXPECT_EQ(lines[static_cast<std::size_t>(prefix)], "PREMIERE START: ,8,2,133");
+
+  // korvan with exactly those rows: every chosen channel has the 7 days.
+  const ProcessResult converted = run_process({korvan_path(), "liste.xml", "COM0"}, in_utc(dir));
+  ASSERT_EQ(converted.exit_status, 0) << converted.err;
+  std::map<Service, std::set<int>> days = days_by_service(dir.read("filminfo.bin"));
+  EXPECT_EQ(days.size(), static_cast<std::size_t>(prefix));
+  for (int i = 0; i < prefix; ++i) {
+    const std::set<int>& held = days[service_of(i)];
+    for (int day = 13; day < 20; ++day) EXPECT_TRUE(held.contains(october(day))) << i << " " << day;
+  }
+  // One channel more and the seventh day is no longer whole.
+  std::string sender;
+  for (int i = 0; i <= prefix; ++i) {
+    const auto [sid, tsid, onid] = service_of(i);
+    sender += channels[static_cast<std::size_t>(i)].name + ": ," + std::to_string(sid) + "," + std::to_string(tsid) +
+              "," + std::to_string(onid) + "," + channels[static_cast<std::size_t>(i)].id + "\r\n";
+  }
+  dir.write("sender.txt", sender);
+  const ProcessResult one_more = run_process({korvan_path(), "liste.xml", "COM0"}, in_utc(dir));
+  ASSERT_EQ(one_more.exit_status, 0) << one_more.err;
+  days = days_by_service(dir.read("filminfo.bin"));
+  bool seventh_day_whole = true;
+  for (int i = 0; i <= prefix; ++i) seventh_day_whole = seventh_day_whole && days[service_of(i)].contains(october(19));
+  EXPECT_FALSE(seventh_day_whole);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <unordered_set>
 
+#include "channels_tool/day_capacity.h"
 #include "channels_tool/listing_survey.h"
 #include "channels/sender_file.h"
 #include "channels_tool/sender_rows.h"
@@ -319,6 +320,54 @@ SenderRows rows_for(const std::vector<MappedChannel>& mapped, std::size_t count,
   return rows;
 }
 
+std::string days_text(int days) { return days == 1 ? "1 ganzen Tag" : std::to_string(days) + " ganze Tage"; }
+
+// What the image holds with `channels` channels.
+std::string held_text(const HeldDays& held, std::size_t channels) {
+  const std::string with = "Mit " + std::to_string(channels) + (channels == 1 ? " Sender" : " Sendern");
+  if (!held.full) return with + " ist das Abbild nicht voll: es h\xE4lt alle Tage der Listen.\n";
+  if (held.whole_days <= 0) return with + " h\xE4lt das Abbild keinen ganzen Tag ab heute.\n";
+  return with + " h\xE4lt das Abbild " + days_text(held.whole_days) + " ab heute (bis einschlie\xDF" "lich " +
+         date_text(static_cast<std::int32_t>(held.last_whole_day)) + ").\n";
+}
+
+// The number of mapped channels, from the first on, whose rows the
+// image holds for `days` whole days: all when they all fit, else the
+// longest such prefix. Each count is tried with the rows as they would be
+// written; more channels never hold more days, so the search halves.
+std::size_t days_prefix(int days, const std::vector<MappedChannel>& mapped, bool only,
+                        const std::set<ServiceTriplet>& given, DayCapacity& capacity, Console& console) {
+  const auto held_with = [&](std::size_t count) {
+    return capacity.held_days(rows_for(mapped, count, only, given, nullptr, nullptr).text());
+  };
+  const HeldDays all = held_with(mapped.size());
+  console.note(held_text(all, mapped.size()));
+  if (all.holds(days)) return mapped.size();
+  std::size_t held = 0;
+  std::size_t too_many = mapped.size();
+  HeldDays held_days;
+  while (too_many - held > 1) {
+    const std::size_t middle = held + (too_many - held) / 2;
+    const HeldDays tried = held_with(middle);
+    if (tried.holds(days)) {
+      held = middle;
+      held_days = tried;
+    } else {
+      too_many = middle;
+    }
+  }
+  std::string text = "F\xFCr " + days_text(days) + ": nur die ersten " + std::to_string(held) + " Sender. ";
+  text += held == 0 ? std::string("Schon der erste Sender allein h\xE4lt weniger.\n") : held_text(held_days, held);
+  text += "Ausgelassen (" + std::to_string(mapped.size() - held) + " Sender):\n";
+  for (std::size_t i = held; i < mapped.size(); ++i) {
+    const SurveyedChannel& channel = *mapped[i].channel;
+    text += "  " + shown_input(row_name_base(channel.display_names, channel.id)) + " (" + channel_id_shown(channel.id) +
+            ")\n";
+  }
+  console.note(text);
+  return held;
+}
+
 int write_sender_map(const Options& options, const ListingSurvey& survey, ChannelsEnvironment& environment) {
   Console& console = environment.console;
   ErrorSideConsole errors(console);
@@ -375,10 +424,15 @@ int write_sender_map(const Options& options, const ListingSurvey& survey, Channe
     given.insert(triplet);
   }
 
+  const bool only = options.only_file.has_value();
+  std::size_t written = mapped.size();
+  if (options.days) {
+    DayCapacity capacity(environment.clock, options.listings);
+    written = days_prefix(*options.days, mapped, only, given, capacity, console);
+  }
   std::vector<const SurveyedChannel*> unfit;
   std::vector<std::string> builtin_left_out;
-  const bool only = options.only_file.has_value();
-  const SenderRows rows = rows_for(mapped, mapped.size(), only, given, &unfit, &builtin_left_out);
+  const SenderRows rows = rows_for(mapped, written, only, given, &unfit, &builtin_left_out);
 
   console.note("Kanalliste: " + std::to_string(map.service_lines()) + " Zeilen mit Diensten, " +
                std::to_string(map.skipped_lines()) + " \xFC" "bersprungen; Position " + options.position + "\n");
@@ -411,7 +465,7 @@ int write_sender_map(const Options& options, const ListingSurvey& survey, Channe
     }
   }
   console.note("sender.txt: " + std::to_string(rows.size()) + " Zeilen, " +
-               std::to_string(mapped.size() - unfit.size()) + " Sender aus der Kanalliste\n");
+               std::to_string(written - unfit.size()) + " Sender aus der Kanalliste\n");
   if (!unknown.empty()) {
     console.note("Sender, die die Kanalliste an der Position " + options.position +
                  " nicht kennt: " + std::to_string(unknown.channel_count()) + " mit " +
