@@ -235,6 +235,18 @@ TEST(ChannelsTool, BrokenOrHostileMapsAreRefused) {
   const ProcessResult bad_place = run_process(
       {channels_path(), "--map", "fehlt.xml", "--position", "19.2X", "-o", "-", "liste.xml"}, in_utc(dir));
   EXPECT_EQ(bad_place.exit_status, 2);
+  // --days reads the listings again, which a pipe cannot give.
+  dir.write("kanalliste.xml", good);
+  ProcessOptions piped = in_utc(dir);
+  piped.input = listing_of({{"zdf.de", "ZDF"}}, 1, 1);
+  const ProcessResult once = run_process(
+      {channels_path(), "--map", "kanalliste.xml", "--days", "7", "-o", "sender.txt", "/dev/stdin"}, piped);
+  EXPECT_EQ(once.exit_status, 1);
+  EXPECT_NE(once.err.find("'/dev/stdin' ist keine Datei"), std::string::npos) << once.err;
+  const ProcessResult without_days =
+      run_process({channels_path(), "--map", "kanalliste.xml", "-o", "sender.txt", "/dev/stdin"}, piped);
+  EXPECT_EQ(without_days.exit_status, 0) << without_days.err;
+  EXPECT_EQ(dir.read("sender.txt").substr(0, 20), "ZDF: ,1,2,3,zdf.de\r\n");
 }
 
 TEST(ChannelsTool, SummaryOfAListing) {

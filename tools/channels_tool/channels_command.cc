@@ -151,24 +151,10 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
   return options;
 }
 
-// Sends what would go to standard output to standard error: reports of
-// the product that name files, while standard output is kept for the
-// tool's own texts (or the written file).
-class ErrorSideConsole final : public Console {
- public:
-  explicit ErrorSideConsole(Console& console) : console_(console) {}
-  void out(std::string_view bytes) override { console_.err(bytes); }
-  void err(std::string_view bytes) override { console_.err(bytes); }
-  void out_as_received(std::string_view bytes) override { console_.err_as_received(bytes); }
-  void err_as_received(std::string_view bytes) override { console_.err_as_received(bytes); }
-
- private:
-  Console& console_;
-};
-
 // Reads every listing into the survey; false (reported) when one cannot be
-// opened or read.
-bool survey_listings(const std::vector<std::string>& names, ListingSurvey& survey, Console& errors) {
+// opened or read, or when it must be read again (`again`) and cannot: a
+// pipe gives its bytes once.
+bool survey_listings(const std::vector<std::string>& names, bool again, ListingSurvey& survey, Console& errors) {
   for (const std::string& name : names) {
     std::unique_ptr<FileSource> file = FileSource::open(name);
     if (file == nullptr) {
@@ -176,6 +162,10 @@ bool survey_listings(const std::vector<std::string>& names, ListingSurvey& surve
       return false;
     }
     const bool plain_file = file->restartable();
+    if (again && !plain_file) {
+      errors.err_with_name("Fehler: '", name, "' ist keine Datei; --days liest die Listen noch einmal\n");
+      return false;
+    }
     RecognisedGuide listing = recognise_guide(std::move(file), plain_file);
     if (listing.fault) {
       report_file_fault(errors, name, listing.fault);
@@ -506,7 +496,7 @@ int run_channels(const std::vector<std::string>& args, ChannelsEnvironment& envi
   }
   ErrorSideConsole errors(console);
   ListingSurvey survey(environment.clock.zone());
-  if (!survey_listings(options->listings, survey, errors)) return kFailed;
+  if (!survey_listings(options->listings, options->days.has_value(), survey, errors)) return kFailed;
   if (!options->map_file) {
     print_survey(survey, console);
     return kDone;
