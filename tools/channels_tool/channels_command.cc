@@ -144,6 +144,11 @@ std::optional<Options> parse_options(const std::vector<std::string>& args, std::
     *complaint = "-o, --force, --only, --days und --position gelten nur mit --map";
     return std::nullopt;
   }
+  if (!reception_place_of(options.position)) {
+    *complaint = "unbekannte Empfangsposition '" + shown_input(options.position) +
+                 "' (erwartet z. B. 19.2E, 13E, 5W, T oder C)";
+    return std::nullopt;
+  }
   if (options.map_file && !options.output) {
     *complaint = "--map braucht -o DATEI (oder -o - f\xFCr die Standardausgabe)";
     return std::nullopt;
@@ -361,17 +366,13 @@ std::size_t days_prefix(int days, const std::vector<MappedChannel>& mapped, bool
 int write_sender_map(const Options& options, const ListingSurvey& survey, ChannelsEnvironment& environment) {
   Console& console = environment.console;
   ErrorSideConsole errors(console);
-  const std::optional<ReceptionPlace> place = reception_place_of(options.position);
-  if (!place) {
-    console.err("Fehler: unbekannte Empfangsposition '" + shown_input(options.position) +
-                "' (erwartet z. B. 19.2E, 13E, 5W, T oder C)\n");
-    return kBadCommandLine;
-  }
+  // Checked with the command line.
+  const ReceptionPlace place = *reception_place_of(options.position);
 
   // The map keeps only what the listings name.
   std::unordered_set<std::string> wanted;
   for (const SurveyedChannel& channel : survey.channels()) wanted.insert(folded_id(channel.id));
-  ChannelMap map(*place);
+  ChannelMap map(place);
   map.keep_only(wanted);
   std::unique_ptr<FileSource> map_file = FileSource::open(*options.map_file);
   if (map_file == nullptr) {

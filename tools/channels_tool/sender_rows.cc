@@ -24,7 +24,11 @@ bool id_fits_sender_line(std::string_view id) {
 
 std::string row_name_base(const std::vector<std::string>& display_names, std::string_view id) {
   std::string base = display_names.empty() || display_names[0].empty() ? std::string(id) : display_names[0];
-  std::replace(base.begin(), base.end(), ',', ' ');
+  // A comma would end the name, a control byte the line (a line feed, a
+  // NUL) or the file (Ctrl-Z in Windows' text mode).
+  for (char& c : base) {
+    if (c == ',' || static_cast<unsigned char>(c) < 0x20) c = ' ';
+  }
   return base;
 }
 

@@ -32,7 +32,8 @@ using ServiceTriplet = std::tuple<std::uint16_t, std::uint16_t, std::uint16_t>;
 bool id_fits_sender_line(std::string_view id);
 
 // The name a listing channel's row is made from: its first display name
-// (Windows-1252) with commas made blanks, or its id when it has none.
+// (Windows-1252) with commas and control bytes made blanks, or its id when
+// it has none.
 std::string row_name_base(const std::vector<std::string>& display_names, std::string_view id);
 
 class SenderRows {

@@ -17,6 +17,7 @@ TEST(SenderRows, EveryRowReadsBackAsWritten) {
   ASSERT_TRUE(rows.add_mapped(row_name_base({"das erste"}, "ard.de"), {10301, 1019, 1}, "ard.de"));
   ASSERT_TRUE(rows.add_mapped(row_name_base({"Das Erste"}, "ardhd.de"), {10302, 1019, 1}, "ardhd.de"));
   ASSERT_TRUE(rows.add_mapped(row_name_base({"Sport, Spiel"}, "sport.de"), {1, 2, 3}, "sport.de"));
+  ASSERT_TRUE(rows.add_mapped(row_name_base({std::string("A\0B\nC\x1A", 6)}, "ctl.de"), {1, 2, 4}, "ctl.de"));
   ASSERT_TRUE(rows.add_mapped(row_name_base({}, "ohne.name.de"), {4, 5, 6}, "ohne.name.de"));
   ASSERT_TRUE(rows.add_mapped(row_name_base({long_name}, "lang.de"), {65535, 65535, 65534}, "lang.de"));
   ASSERT_TRUE(rows.add_mapped(row_name_base({long_name}, long_id), {7, 8, 9}, long_id));
@@ -40,9 +41,9 @@ TEST(SenderRows, EveryRowReadsBackAsWritten) {
   const Expected expected[] = {
       {"Das Erste: ", 28106, 1101, 1, "DasErste.de"}, {"das erste (2): ", 10301, 1019, 1, "ard.de"},
       {"Das Erste (3): ", 10302, 1019, 1, "ardhd.de"}, {"Sport  Spiel: ", 1, 2, 3, "sport.de"},
-      {"ohne.name.de: ", 4, 5, 6, "ohne.name.de"},
+      {"A B C: ", 1, 2, 4, "ctl.de"},                  {"ohne.name.de: ", 4, 5, 6, "ohne.name.de"},
   };
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < 6; ++i) {
     const ChannelEntry& row = table.row(kFirstChannelRow + i);
     EXPECT_EQ(row.name, expected[i].name);
     EXPECT_EQ(row.service_id, expected[i].sid);
@@ -52,11 +53,11 @@ TEST(SenderRows, EveryRowReadsBackAsWritten) {
     EXPECT_EQ(row.xmltv_ids[0], expected[i].id);
     EXPECT_EQ(table.channel_row_by_xmltv_id(expected[i].id), kFirstChannelRow + i);
   }
-  const ChannelEntry& cut = table.row(kFirstChannelRow + 5);
+  const ChannelEntry& cut = table.row(kFirstChannelRow + 6);
   EXPECT_EQ(cut.original_network_id, 65534);
   EXPECT_EQ(cut.xmltv_ids, std::vector<std::string>{"lang.de"});
-  EXPECT_EQ(table.row(kFirstChannelRow + 6).xmltv_ids, std::vector<std::string>{long_id});
-  EXPECT_EQ(table.row(kFirstChannelRow + 6).service_id, 7);
+  EXPECT_EQ(table.row(kFirstChannelRow + 7).xmltv_ids, std::vector<std::string>{long_id});
+  EXPECT_EQ(table.row(kFirstChannelRow + 7).service_id, 7);
   // Every line below 255 bytes with its CR LF.
   std::size_t start = 0;
   while (start < text.size()) {
@@ -70,7 +71,7 @@ TEST(SenderRows, EveryRowReadsBackAsWritten) {
   const int zdf = table.channel_row_by_name("zdf: ");
   ASSERT_NE(zdf, kNoRow);
   EXPECT_EQ(table.row(zdf).service_id, 28006);
-  EXPECT_EQ(rows.size(), 7 + 62 - 1);
+  EXPECT_EQ(rows.size(), 8 + 62 - 1);
 }
 
 TEST(SenderRows, BuiltInRowsWhoseNameIsTakenAreLeftOut) {
