@@ -2,12 +2,14 @@
 # Whole-process figures of the korvan conversion on generated guides:
 # throughput, scaling from one eighth of a capacity-filling guide to all of
 # it, cost against a plain line-by-line read of the same file and against
-# `wc -l` on it, peak resident memory, the conversion of XMLTV listings
-# against expat's own checker `xmlwf` on the same file with the peak memory
-# of a 100 MB listing, the peak memory of the largest inputs (a guide through
-# a pipe, a listing nested without end), and (when korvan-receiver is built)
-# the upload's cost
-# against the protocol's own pauses and line time.
+# `wc -l` on it (wall and processor time, user + system, in pairs), peak
+# resident memory, the conversion of XMLTV listings against expat's own
+# checker `xmlwf` on the same file with the peak memory of a 100 MB listing,
+# the peak memory of the largest inputs (a guide through a pipe, a listing
+# nested without end), and (when korvan-receiver is built) the upload's cost
+# against the protocol's own pauses and line time. The targets are judged on
+# processor time, which other load on the machine disturbs less than wall
+# time; the processor model is printed so that figures can be compared.
 #
 # usage: run_bench.sh BUILD_DIR [--runs N] [--check] [--upload-kb N] [--keep DIR]
 #   --runs N       timed runs per figure, the median is reported (default 5)
@@ -23,7 +25,7 @@
 set -euo pipefail
 export LC_ALL=C
 
-usage() { sed -n '8,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '13,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 
 [[ $# -ge 1 ]] || usage
 BUILD=$(cd "$1" && pwd)
@@ -54,11 +56,12 @@ find_tool() {
 KORVAN=$(find_tool korvan)
 GEN=$(find_tool bench/korvan-guide-gen korvan-guide-gen)
 PLAIN=$(find_tool bench/korvan-plain-read korvan-plain-read)
+CPU_TIME=$(find_tool bench/korvan-cpu-time korvan-cpu-time)
 RECEIVER=$(find_tool tools/receiver/korvan-receiver korvan-receiver)
 INSPECT=$(find_tool tools/inspect/korvan-inspect korvan-inspect)
-for tool in KORVAN GEN PLAIN; do
+for tool in KORVAN GEN PLAIN CPU_TIME; do
   if [[ -z "${!tool}" ]]; then
-    echo "run_bench: no $tool executable in $BUILD (build korvan, korvan-guide-gen, korvan-plain-read)" >&2
+    echo "run_bench: no $tool executable in $BUILD (build korvan, korvan-guide-gen, korvan-plain-read, korvan-cpu-time)" >&2
     exit 1
   fi
 done
@@ -161,27 +164,32 @@ median_times() {
     END { print median(wall, NR), median(cpu, NR) }' "$WORK/times"
 }
 
-# Median wall times in microseconds of korvan on a guide and of `wc -l` on
-# the same file, and the median of the ratios of the two, run in pairs in
-# one loop so that both see the same load on the machine.
+# Medians over pairs of runs, korvan on a guide and `wc -l` on the same
+# file, one right after the other so that both see the same load on the
+# machine: wall time and processor time (user + system, as the system
+# charged the process) of each in microseconds, and the median of the
+# ratios of the two, each measured by korvan-cpu-time around the process.
 paired_with_wc() {
-  local file=$1 i t0 t1 t2
-  : > "$WORK/pairs"
+  local file=$1 i
+  : > "$WORK/pair-korvan"
+  : > "$WORK/pair-wc"
   for (( i = 0; i < PAIRED_RUNS; ++i )); do
-    t0=$EPOCHREALTIME
-    "$KORVAN" "$file" COM0 > "$WORK/paired.console" 2> "$WORK/paired.errors"
-    t1=$EPOCHREALTIME
-    wc -l "$file" > /dev/null
-    t2=$EPOCHREALTIME
-    echo "$t0 $t1 $t2" >> "$WORK/pairs"
+    "$CPU_TIME" "$WORK/pair-korvan" "$KORVAN" "$file" COM0 > "$WORK/paired.console" 2> "$WORK/paired.errors"
+    "$CPU_TIME" "$WORK/pair-wc" wc -l "$file" > /dev/null
   done
-  awk '
+  paste -d ' ' "$WORK/pair-korvan" "$WORK/pair-wc" | awk '
     function median(v, n,   i, j, x) {
       for (i = 2; i <= n; ++i) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; --j) v[j + 1] = v[j]; v[j + 1] = x }
       return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
-    { k[NR] = $2 - $1; w[NR] = $3 - $2; r[NR] = (w[NR] > 0) ? k[NR] / w[NR] : 999 }
-    END { printf "%.0f %.0f %.2f\n", median(k, NR) * 1e6, median(w, NR) * 1e6, median(r, NR) }' "$WORK/pairs"
+    {
+      k[NR] = $1; w[NR] = $4; r[NR] = ($4 > 0) ? $1 / $4 : 999
+      kc[NR] = $2 + $3; wc[NR] = $5 + $6; rc[NR] = ($5 + $6 > 0) ? ($2 + $3) / ($5 + $6) : 999
+    }
+    END {
+      printf "%.0f %.0f %.2f %.0f %.0f %.2f\n", median(k, NR), median(w, NR), median(r, NR),
+        median(kc, NR), median(wc, NR), median(rc, NR)
+    }'
 }
 
 peak_kib() {
@@ -194,9 +202,19 @@ peak_kib() {
   fi
 }
 
+# The processor and the load on the machine, to compare figures by.
+cpu_model() {
+  local model
+  model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo 2> /dev/null | head -n 1)
+  [[ -n "$model" ]] || model=$(sysctl -n machdep.cpu.brand_string 2> /dev/null || true)
+  echo "${model:-$(uname -m)}"
+}
+echo
+printf 'Machine: %s, %s processors' "$(cpu_model)" "$(getconf _NPROCESSORS_ONLN 2> /dev/null || echo '?')"
+if [[ -r /proc/loadavg ]]; then printf ', load average %s' "$(cut -d ' ' -f 1-3 /proc/loadavg)"; fi
 echo
 echo "Timing ($RUNS runs each, median; korvan console output to a file) ..."
-declare -A CONVERT CONVERT_CPU READ READ_CPU PEAK PAIR_KORVAN PAIR_WC PAIR_RATIO
+declare -A CONVERT CONVERT_CPU READ READ_CPU PEAK PAIR_KORVAN PAIR_WC PAIR_RATIO PAIR_KORVAN_CPU PAIR_WC_CPU PAIR_RATIO_CPU
 # The paired runs are short; more of them steady the median.
 PAIRED_RUNS=$(( RUNS * 4 > 11 ? RUNS * 4 + 1 : 11 ))
 for name in $GUIDES; do
@@ -204,7 +222,8 @@ for name in $GUIDES; do
   read -r CONVERT[$name] CONVERT_CPU[$name] < <(median_times "$WORK/$name.console" "$KORVAN" "$WORK/$name.txt" COM0)
   read -r READ[$name] READ_CPU[$name] < <(median_times "$WORK/$name.read" "$PLAIN" "$WORK/$name.txt")
   PEAK[$name]=$(peak_kib "$KORVAN" "$WORK/$name.txt" COM0)
-  read -r PAIR_KORVAN[$name] PAIR_WC[$name] PAIR_RATIO[$name] < <(paired_with_wc "$WORK/$name.txt")
+  read -r PAIR_KORVAN[$name] PAIR_WC[$name] PAIR_RATIO[$name] PAIR_KORVAN_CPU[$name] PAIR_WC_CPU[$name] \
+    PAIR_RATIO_CPU[$name] < <(paired_with_wc "$WORK/$name.txt")
 done
 
 echo
@@ -220,11 +239,13 @@ for name in $GUIDES; do
 done
 
 echo
-echo "Against \`wc -l\` on the same file ($PAIRED_RUNS runs in pairs, medians in ms, median of the ratios):"
-printf '%-10s %9s %9s %9s\n' guide korvan "wc -l" "x wc -l"
+echo "Against \`wc -l\` on the same file ($PAIRED_RUNS runs in pairs, medians in ms, median of the ratios;"
+echo "cpu = user + system time of each process):"
+printf '%-10s %9s %9s %9s %11s %11s %9s\n' guide korvan "wc -l" "x wc -l" "korvan cpu" "wc -l cpu" "x wc -l"
 for name in $GUIDES; do
   awk -v name="$name" -v k="${PAIR_KORVAN[$name]}" -v w="${PAIR_WC[$name]}" -v r="${PAIR_RATIO[$name]}" \
-    'BEGIN { printf "%-10s %9.2f %9.2f %9.2f\n", name, k / 1000, w / 1000, r }'
+      -v kc="${PAIR_KORVAN_CPU[$name]}" -v wc="${PAIR_WC_CPU[$name]}" -v rc="${PAIR_RATIO_CPU[$name]}" \
+    'BEGIN { printf "%-10s %9.2f %9.2f %9.2f %11.2f %11.2f %9.2f\n", name, k / 1000, w / 1000, r, kc / 1000, wc / 1000, rc }'
 done
 
 echo
@@ -238,8 +259,8 @@ for format in mg tv; do
   echo "  $format scaling: time(full) / time(eighth) = $scaling (bytes x$sizes, events x$events; target <= 10): $(verdict "$scaling" 10)"
   floor=$(ratio "${CONVERT[$format-full]}" "${READ[$format-full]}")
   echo "  $format full guide / plain read = $floor (target <= 3): $(verdict "$floor" 3)"
-  echo "  $format full guide / wc -l = ${PAIR_RATIO[$format-full]} (target <= 4): $(verdict "${PAIR_RATIO[$format-full]}" 4)"
-  echo "  $format eighth guide / wc -l = ${PAIR_RATIO[$format-eighth]} (target <= 2): $(verdict "${PAIR_RATIO[$format-eighth]}" 2)"
+  echo "  $format full guide / wc -l, cpu = ${PAIR_RATIO_CPU[$format-full]} (target <= 4): $(verdict "${PAIR_RATIO_CPU[$format-full]}" 4)"
+  echo "  $format eighth guide / wc -l, cpu = ${PAIR_RATIO_CPU[$format-eighth]} (target <= 2): $(verdict "${PAIR_RATIO_CPU[$format-eighth]}" 2)"
 done
 if [[ "${PEAK[mg-full]}" == n/a ]]; then
   echo "  peak resident memory: not measured (/usr/bin/time is missing: Debian package \"time\")"
@@ -306,8 +327,8 @@ for name in xmltv-14d xmltv-100mb; do
   if [[ -z "$XMLWF" ]]; then
     echo "  $name / xmlwf: not measured (xmlwf is missing: Debian package \"expat\")"
   else
-    xml_ratio=$(ratio "${XML_CONVERT[$name]}" "${XML_CHECK[$name]}")
-    echo "  $name conversion / xmlwf = $xml_ratio (target <= 1.5): $(verdict "$xml_ratio" 1.5)"
+    xml_ratio=$(ratio "${XML_CONVERT_CPU[$name]}" "${XML_CHECK_CPU[$name]}")
+    echo "  $name conversion / xmlwf, cpu = $xml_ratio (target <= 1.5): $(verdict "$xml_ratio" 1.5)"
   fi
 done
 if [[ "${XML_PEAK[xmltv-100mb]}" == n/a ]]; then

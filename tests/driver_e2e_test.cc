@@ -123,9 +123,26 @@ TEST(KorvanProcess, NoEventKeepsTheOldImage) {
     std::string guide;
     std::string reasons;
   } cases[] = {
-      {"outdated guide", kNachtzugGuide, "Alle Sendezeiten liegen vor dem heutigen Tag (16.10.).\n"},
+      {"outdated guide", kNachtzugGuide,
+       "Alle Sendezeiten liegen vor dem heutigen Tag (16.10.).\nAusgelassen: 1 Sendung vor dem heutigen Tag.\n"},
       {"unknown channel", "Titel: A\nEpisode: L\xE4nge: 1:00\nKIKA: 20.10./20:15\nDarsteller: x\nD\n",
-       "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"},
+       "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"
+       "Ausgelassen: 1 Sendung ohne Sender der Sendertabelle.\n"},
+      // A listing gets the reasons of guide text, in the same order.
+      {"outdated listing", kNachtzugXmltv,
+       "Alle Sendezeiten liegen vor dem heutigen Tag (16.10.).\nAusgelassen: 1 Sendung vor dem heutigen Tag.\n"},
+      {"listing of unknown channels",
+       "<tv><programme start=\"20031020201500 +0200\" channel=\"kika.de\"><title>A</title></programme>"
+       "<programme start=\"20031021201500 +0200\" channel=\"kika.de\"><title>B</title></programme></tv>\n",
+       "Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n"
+       "Ausgelassen: 2 Sendungen ohne Sender der Sendertabelle.\n"},
+      {"outdated listing with an unknown channel",
+       "<tv><channel id=\"zdf.de\"><display-name>ZDF</display-name></channel>"
+       "<programme start=\"20031015201500 +0200\" channel=\"zdf.de\"><title>A</title></programme>"
+       "<programme start=\"20031014201500 +0200\" channel=\"zdf.de\"><title>B</title></programme>"
+       "<programme start=\"20031020201500 +0200\" channel=\"kika.de\"><title>C</title></programme></tv>\n",
+       "Alle Sendezeiten liegen vor dem heutigen Tag (16.10.).\n"
+       "Ausgelassen: 1 Sendung ohne Sender der Sendertabelle, 2 Sendungen vor dem heutigen Tag.\n"},
       // UTF-8 throughout is read as UTF-8; one Windows-1252 byte far behind
       // the first lines makes it a Windows-1252 file that only looks like UTF-8.
       {"saved as UTF-8 with one stray byte",

@@ -234,5 +234,46 @@ TEST(XmltvProcess, UnmatchedChannelsAreReported) {
   EXPECT_NE(r.err.find("KiKA: ,SID,TSID,ONID,kika.de"), std::string::npos) << r.err;
 }
 
+// "genre.txt" beside "sender.txt" gives listing categories their genres
+// before the built-in words; without it, the categories that gave none are
+// listed after the summary. Standard output stays as it was.
+TEST(XmltvProcess, GenreFileBesideTheSenderFile) {
+  std::string listing = nachtzug_listing();
+  listing.replace(listing.find("Drama"), 5, "Spielfilm");
+  const std::size_t genre_at = kNachtzugImage.find("Nachtzug") - 3;
+  ASSERT_EQ(kNachtzugImage[genre_at], '\x84');  // Drama with a subtitle
+  struct {
+    std::string genre_file;  // none when empty
+    char genre_byte;
+    std::string err;
+  } cases[] = {
+      {"", '\x80',
+       "XMLTV: Kategorien, die kein Genre ergaben (vorn die Zahl der Sendungen); eine Zeile Wort,Genre in genre.txt "
+       "gibt ihnen eines:\n      1  Spielfilm\n"},
+      // In UTF-8, with a comment and a line that does not read.
+      {"# Spielfilme sind Kom\xC3\xB6" "dien\nSpielfilm 9\nSpielfilm,9\n", '\x89',
+       "Hinweis: 'genre.txt' ist in UTF-8 gespeichert"},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.write("sender.txt", kZdfSender);
+    if (!c.genre_file.empty()) dir.write("genre.txt", c.genre_file);
+    dir.write("tv.xml", listing);
+    const ProcessResult r = run_process({korvan_path(), "tv.xml", "COM0"}, in_berlin(dir));
+    EXPECT_EQ(r.exit_status, 0);
+    std::string expected = kNachtzugImage;
+    expected[genre_at] = c.genre_byte;
+    EXPECT_EQ(dir.read("filminfo.bin"), expected);
+    EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
+    EXPECT_EQ(r.out, kBanner + "\n  Dateien: tv.xml \n\nheute=CEBD\rKonvertiere... 1\rErgebnis der Konvertierung:"
+                               "          \n  1 Startzeiten: 1 Filme + 0 Wiederholungen\n  34+20+20=74 Bytes\n");
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    if (!c.genre_file.empty()) {
+      EXPECT_NE(r.err.find("genre.txt Zeile 2 (\"Spielfilm 9\") wird \xFC" "bergangen"), std::string::npos) << r.err;
+      EXPECT_EQ(r.err.find("Kategorien, die kein Genre"), std::string::npos) << r.err;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvan::testing

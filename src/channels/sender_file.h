@@ -10,11 +10,6 @@
 
 namespace korvan {
 
-// A text file's bytes as "sender.txt" is read: in the system's text mode,
-// a file saved as UTF-8 turned into Windows-1252 (with the note). False
-// when the file cannot be opened (or is a folder).
-bool read_windows1252_text_file(const std::string& path, std::string* text, Console& console);
-
 // False when the file cannot be opened (or is a folder); the table then
 // keeps its rows.
 bool load_sender_file(const std::string& path, ChannelTable& table, Console& console);

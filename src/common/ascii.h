@@ -12,6 +12,13 @@ inline char fold_ascii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<cha
 // White space of XML: blank, TAB, CR and LF.
 inline bool is_xml_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// `text` without blanks (as is_xml_blank) at either end.
+inline std::string_view trim_xml_blanks(std::string_view text) {
+  while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_xml_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 inline bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -9,6 +9,9 @@ namespace korvan {
 std::unique_ptr<FileSource> FileSource::open(const std::string& path) {
   InputFile file = open_input_file(path, "rb");
   if (!file) return nullptr;
+  // Its readers ask for large pieces, which then go from the system straight
+  // into their buffers rather than through the stream's buffer as well.
+  std::setvbuf(file.get(), nullptr, _IONBF, 0);
   std::error_code error;
   const bool regular = std::filesystem::is_regular_file(path, error);
   std::uint64_t size = 0;

@@ -150,12 +150,21 @@ int scan_air_time(std::string_view text, std::uint16_t* values) {
 }
 
 int scan_time_span(std::string_view text, std::uint16_t* values) {
-  // Nearly every programme line starts "hh:mm - hh:mm" with no digit behind.
+  // Nearly every programme line starts "hh:mm - hh:mm" with no digit
+  // behind: its digits are read in place.
   const auto* t = reinterpret_cast<const unsigned char*>(text.data());
   if (text.size() >= 13 && t[2] == ':' && t[5] == ' ' && t[6] == '-' && t[7] == ' ' && t[10] == ':' &&
-      (text.size() == 13 || static_cast<unsigned>(t[13] - '0') > 9) && two_digits(t, &values[0]) &&
-      two_digits(t + 3, &values[1]) && two_digits(t + 8, &values[2]) && two_digits(t + 11, &values[3])) {
-    return 4;
+      (text.size() == 13 || static_cast<unsigned>(t[13] - '0') > 9)) {
+    auto digit = [t](int at) { return static_cast<unsigned>(t[at]) - unsigned{'0'}; };
+    const unsigned d0 = digit(0), d1 = digit(1), d3 = digit(3), d4 = digit(4);
+    const unsigned d8 = digit(8), d9 = digit(9), d11 = digit(11), d12 = digit(12);
+    if (d0 <= 9 && d1 <= 9 && d3 <= 9 && d4 <= 9 && d8 <= 9 && d9 <= 9 && d11 <= 9 && d12 <= 9) {
+      values[0] = static_cast<std::uint16_t>(d0 * 10 + d1);
+      values[1] = static_cast<std::uint16_t>(d3 * 10 + d4);
+      values[2] = static_cast<std::uint16_t>(d8 * 10 + d9);
+      values[3] = static_cast<std::uint16_t>(d11 * 10 + d12);
+      return 4;
+    }
   }
   return scan_c(text, "%hd:%hd - %hd:%hd", values);
 }

@@ -11,6 +11,7 @@
 #include "driver/upload_report.h"
 #include "guide/conversion.h"
 #include "channels/sender_file.h"
+#include "guide/genre_file.h"
 #include "image/image_writer.h"
 #include "driver/checked_upload.h"
 #include "link/upload_dots.h"
@@ -189,7 +190,11 @@ int run_course(const std::vector<std::string>& args, const CommandLine& command,
     console.out(kUsage);
     return kExitDone;
   }
+  // The user's words for the genres of listing categories, beside sender.txt.
+  ListingGenreWords genre_words;
+  load_genre_file(program_dir + "genre.txt", genre_words, console);
   Conversion conversion(table, environment.clock, console);
+  conversion.use_genre_words(genre_words);
   ConversionResult converted;
   {
     // The conversion writes its progress line for each new title.

@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "driver/port_list.h"
@@ -32,9 +34,18 @@ int number_behind(std::string_view name, std::string_view prefix) {
 // Not every ttyS node has a UART behind it: the kernel makes a fixed number
 // of them and marks those without hardware with port type 0 (unknown).
 bool has_uart(const PortScanPlaces& places, const std::string& name) {
-  std::ifstream type_file(places.tty_class_folder + "/" + name + "/type");
-  int type = 0;
-  return static_cast<bool>(type_file >> type) && type != 0;
+  // Read with the C library's stream: the C++ streams would bring the
+  // whole of their locale machinery into the program for one number.
+  std::FILE* type_file = std::fopen((places.tty_class_folder + "/" + name + "/type").c_str(), "r");
+  if (type_file == nullptr) return false;
+  char text[32] = {};
+  const bool read = std::fgets(text, sizeof text, type_file) != nullptr;
+  std::fclose(type_file);
+  if (!read) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long type = std::strtol(text, &end, 10);
+  return end != text && errno == 0 && type != 0 && type >= INT_MIN && type <= INT_MAX;
 }
 
 std::string canonical_or_same(const std::string& path) {

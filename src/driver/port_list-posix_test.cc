@@ -58,6 +58,19 @@ TEST_F(FakeDevices, VariablesNameTheDevicesTheyPointAt) {
                      "  -      " + dev("ttyS0") + "\n");
 }
 
+// The type is a number, blanks before it allowed; a type file that holds no
+// number, or one out of range, marks no UART.
+TEST_F(FakeDevices, TypeFilesThatHoldNoNumberMarkNoUart) {
+  for (const char* name : {"ttyS3", "ttyS4", "ttyS5"}) std::ofstream(root_ / "dev" / name);
+  type("ttyS3", " 4");
+  type("ttyS4", "x");
+  type("ttyS5", "99999999999999999999");
+  const std::string listing = port_listing(scan_serial_ports(places_, {}));
+  EXPECT_NE(listing.find("COM4   " + dev("ttyS3") + "\n"), std::string::npos) << listing;
+  EXPECT_EQ(listing.find(dev("ttyS4")), std::string::npos) << listing;
+  EXPECT_EQ(listing.find(dev("ttyS5")), std::string::npos) << listing;
+}
+
 TEST(PortListing, NoPorts) {
   EXPECT_EQ(port_listing({}), "Keine seriellen Ports gefunden.\n");
   EXPECT_EQ(scan_serial_ports(PortScanPlaces{"/nirgends", "/nirgends"}, {}).size(), 0u);

@@ -34,5 +34,29 @@ TEST(AirTimes, AnItemWithoutNegativeValuesReadsBackAsItself) {
   EXPECT_EQ(items_of("-5.-10./-3:-15").size(), 2u);
 }
 
+// Plain items in a row and the irregular ones around them: fewer digits, a
+// digit too many, blanks missing or doubled around the hyphen, text or
+// nothing behind the last hyphen.
+TEST(AirTimes, ListsOfPlainAndIrregularItems) {
+  using Values = std::vector<std::tuple<int, int, int, int>>;
+  auto values_of = [](std::string_view text) {
+    Values values;
+    for (const AirTime& item : items_of(text)) values.emplace_back(item.day, item.month, item.hour, item.minute);
+    return values;
+  };
+  EXPECT_EQ(values_of("13.10./20:15 - 15.10./09:30 - 16.10./23:59"),
+            (Values{{13, 10, 20, 15}, {15, 10, 9, 30}, {16, 10, 23, 59}}));
+  EXPECT_EQ(values_of("13.10./20:15 - 15.10./9:30 - 16.10./23:59 - 17.10./00:00 - "),
+            (Values{{13, 10, 20, 15}, {15, 10, 9, 30}, {16, 10, 23, 59}, {17, 10, 0, 0}}));
+  EXPECT_EQ(values_of("13.10./20:15 -15.10./09:30"), (Values{{13, 10, 20, 15}, {15, 10, 9, 30}}));
+  EXPECT_EQ(values_of("13.10./20:15  - 14.10./01:00 -  15.10./02:00 -"),
+            (Values{{13, 10, 20, 15}, {14, 10, 1, 0}, {15, 10, 2, 0}}));
+  EXPECT_EQ(values_of("13.10./20:155 - 14.10./01:00"), (Values{{13, 10, 20, 155}, {14, 10, 1, 0}}));
+  EXPECT_EQ(values_of("13.10./20:15 - x - 14.10./01:00"), (Values{{13, 10, 20, 15}}));
+  EXPECT_EQ(values_of("13.10./20:15 - 14.1o./01:00 - 15.10./02:00"), (Values{{13, 10, 20, 15}}));
+  EXPECT_EQ(values_of("13.10./20:15 - -4.10./01:00 - 15.10./02:00"),
+            (Values{{13, 10, 20, 15}, {-4, 10, 1, 0}, {4, 10, 1, 0}, {15, 10, 2, 0}}));
+}
+
 }  // namespace
 }  // namespace korvan

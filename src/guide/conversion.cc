@@ -21,6 +21,8 @@ constexpr std::uint64_t kLargeGuideBytes = 256 * 1024;
 // What a large listing's held programmes take of the heap, about.
 constexpr std::size_t kListingHeapStep = std::size_t{32} << 20;
 
+static_assert(EpgStores::kLineBufferBytes >= kLineReaderBuffer);
+
 }  // namespace
 
 std::unique_ptr<ByteSource> GuideFiles::open(const std::string& name, bool* plain_file) {
@@ -132,7 +134,7 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
     if (guide.utf8_text) note_utf8();
     if (guide.undecided != nullptr) guide.undecided->when_utf8(note_utf8);
     if (guide.shape != TextShape::text) odd_texts_.push_back(OddGuideText{*name, guide.shape});
-    LineReader reader(*guide.bytes);
+    LineReader reader(*guide.bytes, commit_.line_buffer());
     const bool go_on = text_.read(reader);
     if (const SourceFault fault = guide.bytes->fault()) {
       report_file_fault(console_, *name, fault);
@@ -160,7 +162,8 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
     case ImageOutcome::no_event:
       break;
   }
-  report_no_event(text_.clues(), odd_texts_, today_, console_);
+  report_no_event(no_event_evidence(text_.clues(), listings_.clues(), unknown_channels_), text_.clues().utf8,
+                  odd_texts_, today_, console_);
   result.outcome = ConversionOutcome::no_event;
   return result;
 }

@@ -88,6 +88,10 @@ class Conversion {
   ConversionResult convert(GuideOpener& guides, const std::string& first, const std::string& second,
                            const ImagePaths* paths, bool keep_image = false);
 
+  // The words that give listing categories their genre (the built-in ones
+  // unless set); they must outlive the conversion.
+  void use_genre_words(const ListingGenreWords& words) { listings_.use_genre_words(words); }
+
   // What the last conversion left, for tests.
   const EpgStores& stores() const { return commit_.stores(); }
   const UnknownChannels& unknown_channels() const { return unknown_channels_; }

@@ -4,6 +4,7 @@
 
 #include "common/shown_input.h"
 #include "guide/programme_commit.h"
+#include "guide/ranked_counts.h"
 #include "common/dates.h"
 
 namespace korvan {
@@ -55,6 +56,13 @@ void report_left_out(const UnknownChannels& unknown, const std::string& stopped_
   for (const std::string& name : listings.read_as_utc) {
     console.note_with_name("XMLTV: '", name, "' nennt keine Zeitzone; die Zeiten wurden als UTC gelesen.\n");
   }
+  const DerivedDurations& derived = listings.derived_durations;
+  if (derived.from_next_start > 0 || derived.left_at_zero > 0) {
+    console.note("XMLTV: Sendungen ohne Endzeit und L\xE4nge: " + std::to_string(derived.from_next_start) +
+                 " mit der Dauer bis zum Beginn der n\xE4" "chsten Sendung des Senders, " +
+                 std::to_string(derived.left_at_zero) + " mit 0:00 (keine n\xE4" "chste Sendung binnen 12 Stunden).\n");
+  }
+  console.note(listings.categories_without_genre.report());
 }
 
 namespace {
@@ -76,22 +84,40 @@ const char* shape_text(TextShape shape) {
 
 }  // namespace
 
-void report_no_event(const TextGuideClues& clues, const std::vector<OddGuideText>& odd_texts, const Today& today,
-                     Console& console) {
+NoEventEvidence no_event_evidence(const TextGuideClues& text, const ListingClues& listings,
+                                  const UnknownChannels& unknown) {
+  return NoEventEvidence{unknown.programme_count(), text.channel_lines + listings.channel_programmes,
+                         text.past_programmes + listings.past_programmes};
+}
+
+void report_no_event(const NoEventEvidence& evidence, const Utf8Clue& utf8, const std::vector<OddGuideText>& odd_texts,
+                     const Today& today, Console& console) {
   console.err("Keine Sendung ab heute gefunden, es wurde kein Abbild erstellt; ein vorhandenes bleibt "
               "unveraendert.\n");
-  if (clues.utf8.looks_like_utf8()) {
+  if (utf8.looks_like_utf8()) {
     console.note("Die Datei sieht nach UTF-8 aus; erwartet wird der Windows-Zeichensatz (ANSI, Windows-1252).\n");
   }
-  if (clues.channel_lines == 0) {
+  if (evidence.channel_programmes == 0) {
     console.note("Keine Zeile nennt einen Sender der Sendertabelle (eingebaut oder sender.txt).\n");
-    for (const OddGuideText& odd : odd_texts) {
-      if (const char* looks = shape_text(odd.shape)) console.note_with_name("Die Datei '", odd.name, looks);
-    }
-  } else if (clues.past_air_times > 0) {
+  } else if (evidence.past_programmes > 0) {
     char text[8];
     std::snprintf(text, sizeof text, "%02d.%02d.", today.day % 100, today.month % 100);
     console.note(std::string("Alle Sendezeiten liegen vor dem heutigen Tag (") + text + ").\n");
+  }
+  // What each reason took, in the same order.
+  std::string taken;
+  if (evidence.unknown_channel_programmes > 0) {
+    taken += programmes_text(evidence.unknown_channel_programmes) + " ohne Sender der Sendertabelle";
+  }
+  if (evidence.past_programmes > 0) {
+    if (!taken.empty()) taken += ", ";
+    taken += programmes_text(evidence.past_programmes) + " vor dem heutigen Tag";
+  }
+  if (!taken.empty()) console.note("Ausgelassen: " + taken + ".\n");
+  if (evidence.channel_programmes == 0) {
+    for (const OddGuideText& odd : odd_texts) {
+      if (const char* looks = shape_text(odd.shape)) console.note_with_name("Die Datei '", odd.name, looks);
+    }
   }
 }
 

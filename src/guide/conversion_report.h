@@ -37,9 +37,26 @@ struct OddGuideText {
   TextShape shape = TextShape::text;
 };
 
-// Why no event was found, as far as the guide text tells; when no line
-// named a channel, what the odd guide texts look like.
-void report_no_event(const TextGuideClues& clues, const std::vector<OddGuideText>& odd_texts, const Today& today,
-                     Console& console);
+// What all guides of a conversion told about why it may have found no
+// event, in the order of the evidence.
+struct NoEventEvidence {
+  // Programmes of channels the table does not know.
+  long unknown_channel_programmes = 0;
+  // Lines of guide text and listing programmes that named a channel of
+  // the table.
+  long channel_programmes = 0;
+  // Of those, programmes with air times before today.
+  long past_programmes = 0;
+};
+
+// The evidence of the guide text and the listings together.
+NoEventEvidence no_event_evidence(const TextGuideClues& text, const ListingClues& listings,
+                                  const UnknownChannels& unknown);
+
+// Why no event was found, as far as the guides tell, and how many
+// programmes each reason took; when no line named a channel, what the odd
+// guide texts look like.
+void report_no_event(const NoEventEvidence& evidence, const Utf8Clue& utf8, const std::vector<OddGuideText>& odd_texts,
+                     const Today& today, Console& console);
 
 }  // namespace korvan

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "check/image_validator.h"
+#include "guide/genre_file.h"
 #include "tests/fixtures.h"
 #include "tests/packing.h"
 #include "tests/utc_zone.h"
@@ -139,6 +141,60 @@ TEST(Conversion, BrokenPackedGuideIsRefusedWithTheBytesUnpacked) {
     EXPECT_EQ(rest.substr(rest.find(' ')), " entpackten Bytes)\n") << rest;
     const unsigned long unpacked = std::stoul(rest);
     EXPECT_LE(unpacked, c.name.ends_with(".xml.gz") ? testing::kNachtzugXmltv.size() : text.size()) << c.name;
+  }
+}
+
+// After a conversion of listings, the categories that gave no genre are
+// listed, each counted once for each programme held; the user's words
+// give genres before the built-in ones.
+TEST(Conversion, CategoriesWithoutAGenreAreListedAndOwnWordsGiveGenres) {
+  ChannelTable table;
+  table.load_sender_text("ZDF: ,28006,1079,1,zdf.de\n");
+  const testing::UtcZone zone;
+  FixedClock clock({2003, 10, 13}, &zone);
+  auto programme = [](const std::string& day_hour, const std::string& title, const std::string& categories) {
+    return "<programme start=\"200310" + day_hour + "00 +0000\" channel=\"zdf.de\"><title>" + title + "</title>" +
+           categories + "</programme>";
+  };
+  const std::string listing =
+      "<tv>" + programme("1520", "A", "<category>Nachrichten</category><category>Nachrichten</category>") +
+      programme("1521", "B", "<category>Magazin</category><category>Nachrichten</category>") +
+      // Held once: the same programme again.
+      programme("1521", "B", "<category>Magazin</category><category>Nachrichten</category>") +
+      programme("1522", "C", "<category>Magazin</category><category>Krimi</category>") +
+      // Before today: not held, not counted.
+      programme("1020", "D", "<category>Magazin</category>") + "</tv>";
+  struct {
+    std::string genre_text;
+    std::string report;
+    std::vector<int> genres;  // in start order
+  } cases[] = {
+      {"",
+       "XMLTV: Kategorien, die kein Genre ergaben (vorn die Zahl der Sendungen); eine Zeile Wort,Genre in genre.txt "
+       "gibt ihnen eines:\n      2  Nachrichten\n      1  Magazin\n",
+       {0, 0, 14}},
+      {"Magazin,3\nKrimi,1\n",
+       "XMLTV: Kategorien, die kein Genre ergaben (vorn die Zahl der Sendungen); eine Zeile Wort,Genre in genre.txt "
+       "gibt ihnen eines:\n      1  Nachrichten\n",
+       {0, 3, 3}},
+  };
+  for (const auto& c : cases) {
+    CaptureConsole console;
+    ListingGenreWords words;
+    read_genre_text(c.genre_text, words, console);
+    Conversion conversion(table, clock, console);
+    conversion.use_genre_words(words);
+    GuidesInMemory memory;
+    memory.add("tv.xml", listing);
+    const ConversionResult result = conversion.convert(memory, "tv.xml", "", nullptr);
+    ASSERT_EQ(result.outcome, ConversionOutcome::image_written);
+    EXPECT_TRUE(console.err_text.ends_with(c.report)) << console.err_text;
+    // Title records stand in the image in commit order, here start order.
+    std::vector<int> genres;
+    for (const check::TitleRecord& title : check::check_image(result.image).contents.titles) {
+      genres.push_back(title.genre);
+    }
+    EXPECT_EQ(genres, c.genres) << c.genre_text;
   }
 }
 

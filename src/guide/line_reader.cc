@@ -1,14 +1,24 @@
 #include "guide/line_reader.h"
 
+#include <cassert>
 #include <cstring>
 
 namespace korvan {
 namespace {
-constexpr std::size_t kBufferSize = 2 * kGuideLinePiece + 2;
+
+const char* first_nul(const char* begin, const char* end) {
+  const void* nul = std::memchr(begin, '\0', static_cast<std::size_t>(end - begin));
+  return nul != nullptr ? static_cast<const char*>(nul) : end;
+}
+}  // namespace
+
+LineReader::LineReader(ByteSource& source) : source_(source), own_buffer_(kLineReaderBuffer), buffer_(own_buffer_) {
+  begin_ = end_ = next_nul_ = buffer_.data();
 }
 
-LineReader::LineReader(ByteSource& source) : source_(source), buffer_(kBufferSize) {
-  begin_ = end_ = buffer_.data();
+LineReader::LineReader(ByteSource& source, std::span<char> buffer) : source_(source), buffer_(buffer) {
+  assert(buffer_.size() >= kLineReaderBuffer);
+  begin_ = end_ = next_nul_ = buffer_.data();
 }
 
 bool LineReader::fill() {
@@ -20,6 +30,7 @@ bool LineReader::fill() {
   if (got == 0) at_eof_ = true;
   begin_ = buffer_.data();
   end_ = begin_ + kept + got;
+  next_nul_ = first_nul(begin_, end_);
   return got != 0;
 }
 
@@ -44,8 +55,10 @@ bool LineReader::next(std::string_view* line) {
     begin_ += length;
     if (!inside_line_) ++line_number_;
     inside_line_ = start[length - 1] != '\n';
-    const void* nul = std::memchr(start, '\0', length);
-    if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - start);
+    if (next_nul_ < begin_) {
+      length = static_cast<std::size_t>(next_nul_ - start);
+      next_nul_ = first_nul(begin_, end_);
+    }
     *line = std::string_view(start, length);
     return true;
   }

@@ -5,6 +5,7 @@
 // first NUL byte.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -14,11 +15,16 @@ namespace korvan {
 
 // Longest piece, line feed included (a 32766-byte buffer with its NUL).
 inline constexpr std::size_t kGuideLinePiece = 32765;
+// The least room the reader's buffer needs: two pieces.
+inline constexpr std::size_t kLineReaderBuffer = 2 * kGuideLinePiece + 2;
 
 class LineReader {
  public:
   // Reads from a source that stays owned by the caller.
   explicit LineReader(ByteSource& source);
+  // The same in a buffer of the caller's, of at least kLineReaderBuffer
+  // bytes, which the reader may write throughout.
+  LineReader(ByteSource& source, std::span<char> buffer);
 
   // The next line with its line feed (if any), cut at its first NUL byte.
   // False at end of input. The view is valid until the next call.
@@ -32,9 +38,13 @@ class LineReader {
   bool fill();
 
   ByteSource& source_;
-  std::vector<char> buffer_;
+  std::vector<char> own_buffer_;
+  std::span<char> buffer_;
   const char* begin_ = nullptr;
   const char* end_ = nullptr;
+  // The first NUL byte from begin_ on, or end_: a NUL is rare, so the
+  // buffer is searched for it once rather than every line.
+  const char* next_nul_ = nullptr;
   bool at_eof_ = false;
   long line_number_ = 0;
   bool inside_line_ = false;  // the last piece ended without its line feed

@@ -67,6 +67,42 @@ TEST(LineReader, ALineEndsAtItsFirstNul) {
   EXPECT_EQ(all_lines(text), (std::vector<std::string>{"ab", "", "ef"}));
 }
 
+// NUL bytes anywhere: several in a line, at a line's end and start, in the
+// pieces of an over-long line and in lines that cross a refill of the
+// buffer; each line is cut at its own first NUL, whatever size the reads.
+TEST(LineReader, NulBytesCutOnlyTheirOwnLine) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line(static_cast<std::size_t>(i * 37 % 211), static_cast<char>('a' + i % 26));
+    std::string cut = line;
+    if (i % 5 == 0 && !line.empty()) {
+      const std::size_t at = static_cast<std::size_t>(i) % line.size();
+      line[at] = '\0';
+      if (at + 2 < line.size()) line[at + 2] = '\0';
+      cut = line.substr(0, at);
+    }
+    text += line + "\n";
+    expected.push_back(cut + (cut.size() == line.size() ? "\n" : ""));
+  }
+  std::string piece(kGuideLinePiece, 'p');
+  piece[kGuideLinePiece - 1] = '\0';
+  text += piece + "rest\n" + std::string("\0\n", 2) + "end";
+  expected.insert(expected.end(), {piece.substr(0, kGuideLinePiece - 1), "rest\n", "", "end"});
+
+  EXPECT_EQ(all_lines(text), expected);
+  TricklingSource trickling(text);
+  LineReader from_trickle(trickling);
+  EXPECT_EQ(all_lines(from_trickle), expected);
+
+  // The same in a buffer of the caller's of the least size, whatever it
+  // held before.
+  std::vector<char> buffer(kLineReaderBuffer, '\0');
+  MemorySource again(text);
+  LineReader in_buffer(again, buffer);
+  EXPECT_EQ(all_lines(in_buffer), expected);
+}
+
 TEST(LineReader, SmallAndLargeReadsAgreeAcrossBufferRefills) {
   std::string text;
   for (int i = 0; i < 40000; ++i) text += std::string(static_cast<size_t>(i % 97), 'a' + i % 26) + "\n";

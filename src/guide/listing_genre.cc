@@ -45,15 +45,9 @@ char fold_letter(char c) {
   }
 }
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_xml_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // A number with optional decimals, all of `text` (no locale involved).
 bool read_number(std::string_view text, double* value) {
-  text = trim_blanks(text);
+  text = trim_xml_blanks(text);
   if (text.empty() || text.size() > 32) return false;
   bool digits = false, point = false;
   double v = 0, scale = 1;
@@ -76,17 +70,38 @@ bool read_number(std::string_view text, double* value) {
   return digits;
 }
 
-}  // namespace
+std::string folded(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = fold_letter(c);
+  return out;
+}
 
-std::uint8_t genre_of_category(std::string_view text) {
-  std::string folded(text);
-  for (char& c : folded) c = fold_letter(c);
+std::optional<std::uint8_t> built_in_genre(const std::string& folded_text) {
   for (const GenreWords& row : kGenreWords) {
     for (std::string_view word : row.words) {
-      if (!word.empty() && folded.find(word) != std::string::npos) return row.genre;
+      if (!word.empty() && folded_text.find(word) != std::string::npos) return row.genre;
     }
   }
-  return 0;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::uint8_t genre_of_category(std::string_view text) { return built_in_genre(folded(text)).value_or(0); }
+
+const ListingGenreWords& ListingGenreWords::built_in() {
+  static const ListingGenreWords words;
+  return words;
+}
+
+void ListingGenreWords::add(std::string_view word, std::uint8_t genre) { words_.push_back(Word{folded(word), genre}); }
+
+std::optional<std::uint8_t> ListingGenreWords::match(std::string_view text) const {
+  const std::string folded_text = folded(text);
+  for (const Word& word : words_) {
+    if (folded_text.find(word.folded) != std::string::npos) return word.genre;
+  }
+  return built_in_genre(folded_text);
 }
 
 std::uint8_t av_flags_of(const std::optional<std::string>& stereo, const std::optional<std::string>& aspect) {
@@ -98,7 +113,7 @@ std::uint8_t av_flags_of(const std::optional<std::string>& stereo, const std::op
     };
     static constexpr Sound kSounds[] = {{"mono", 1},     {"stereo", 2},    {"dolby", 3},
                                         {"surround", 3}, {"bilingual", 4}, {"dolby digital", 16}};
-    const std::string_view value = trim_blanks(*stereo);
+    const std::string_view value = trim_xml_blanks(*stereo);
     for (const Sound& sound : kSounds) {
       if (equal_ignoring_ascii_case(value, sound.value)) flags |= sound.flags;
     }

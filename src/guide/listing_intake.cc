@@ -23,12 +23,13 @@ void ListingIntake::begin(std::int64_t today) {
   schedule_.clear();
   held_ = false;
   left_out_ = ListingLeftOut{};
+  clues_ = ListingClues{};
 }
 
 bool ListingIntake::read(ByteSource& input, const std::string& name, XmltvError* error) {
   without_zone_ = false;
   Collector collector(*this);
-  if (!read_xmltv(input, collector, error)) return false;
+  if (!read_xmltv(input, collector, error, *genre_words_)) return false;
   if (without_zone_) left_out_.read_as_utc.push_back(name);
   held_ = true;
   return true;
@@ -52,13 +53,16 @@ void ListingIntake::take_programme(const XmltvProgramme& programme) {
     unknown_channels_.add_programme(channels_.report_name(programme.channel), programme.channel);
     return;
   }
+  ++clues_.channel_programmes;
   if (!draft.readable) {
     ++left_out_.unreadable_times;
     return;
   }
   switch (map_listing_rest(programme, draft.row, today_, &draft.programme)) {
     case ListingVerdict::taken:
-      schedule_.add(std::move(draft.programme), listing_description(programme));
+      if (schedule_.add(std::move(draft.programme), listing_description(programme)) && programme.genre == 0) {
+        left_out_.categories_without_genre.add_programme(programme.categories_without_genre);
+      }
       break;
     case ListingVerdict::unreadable_time:
       break;
@@ -66,6 +70,7 @@ void ListingIntake::take_programme(const XmltvProgramme& programme) {
       ++left_out_.empty_titles;
       break;
     case ListingVerdict::before_today:
+      ++clues_.past_programmes;
       break;
   }
   if (draft.without_zone) without_zone_ = true;
@@ -73,6 +78,8 @@ void ListingIntake::take_programme(const XmltvProgramme& programme) {
 
 ListingCommitEnd ListingIntake::commit(ProgrammeCommit& commit) {
   std::vector<ListingProgramme>& programmes = schedule_.commit_order();
+  left_out_.derived_durations.from_next_start += schedule_.derived_durations().from_next_start;
+  left_out_.derived_durations.left_at_zero += schedule_.derived_durations().left_at_zero;
   ListingCommitEnd end;
   ProgrammeCommit::DayMark mark;
   std::int32_t day = 0;
@@ -92,7 +99,7 @@ ListingCommitEnd ListingIntake::commit(ProgrammeCommit& commit) {
     // The texts are needed once: taken over, not copied.
     state.title.swap(p.title);
     state.subtitle.swap(p.subtitle);
-    state.description.swap(p.description);
+    state.description = p.description;
     // A listing programme has one air time, its local start.
     const AirSlot start{static_cast<std::uint16_t>(p.day), p.hour, p.minute};
     if (commit.commit(state, table_.row(p.channel_row), {&start, 1}) == Capacity::room_left) continue;

@@ -14,6 +14,8 @@
 #include "channels/channel_table.h"
 #include "common/byte_source.h"
 #include "common/clock.h"
+#include "guide/categories_without_genre.h"
+#include "guide/listing_genre.h"
 #include "guide/listing_programme.h"
 #include "guide/listing_schedule.h"
 #include "guide/programme_commit.h"
@@ -33,17 +35,29 @@ struct ListingCommitEnd {
   std::int64_t part_day = 0;
 };
 
-// What the listings left out, for the report after the summary.
+// What the listings left out or made up, for the report after the summary.
 struct ListingLeftOut {
   long unreadable_times = 0;
   long empty_titles = 0;
   std::vector<std::string> read_as_utc;  // listings whose times name no zone
+  // Programmes committed whose listing told no duration.
+  DerivedDurations derived_durations;
+  CategoriesWithoutGenre categories_without_genre;
+};
+
+// What the listings told about why they may have given no event.
+struct ListingClues {
+  long channel_programmes = 0;  // programmes of a channel the table knows
+  long past_programmes = 0;     // of those, starting before today
 };
 
 class ListingIntake {
  public:
   ListingIntake(const ChannelTable& table, const Clock& clock, UnknownChannels& unknown_channels);
 
+  // The words that give categories their genre; the built-in ones unless
+  // set. They must outlive the intake.
+  void use_genre_words(const ListingGenreWords& words) { genre_words_ = &words; }
   // Starts a run at `today` (a Modified Julian Date).
   void begin(std::int64_t today);
   // Reads one listing and holds its programmes; false when it is refused,
@@ -54,6 +68,7 @@ class ListingIntake {
   ListingCommitEnd commit(ProgrammeCommit& commit);
 
   const ListingLeftOut& left_out() const { return left_out_; }
+  const ListingClues& clues() const { return clues_; }
 
  private:
   class Collector;
@@ -78,6 +93,8 @@ class ListingIntake {
   bool without_zone_ = false;
   bool held_ = false;
   ListingLeftOut left_out_;
+  ListingClues clues_;
+  const ListingGenreWords* genre_words_ = &ListingGenreWords::built_in();
 };
 
 }  // namespace korvan

@@ -12,12 +12,6 @@
 namespace korvan {
 namespace {
 
-std::string_view trim_blanks(std::string_view text) {
-  while (!text.empty() && is_xml_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_xml_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
 // Seconds in a length of `units`; 0 for an unknown unit.
 std::int64_t seconds_per_unit(std::string_view units) {
   if (units == "seconds") return 1;
@@ -37,21 +31,35 @@ std::string chosen_text(const LanguageChoice& choice, std::size_t max_bytes) {
 
 }  // namespace
 
-std::int64_t listing_minutes(std::int64_t start, std::string_view stop, std::string_view length,
-                             std::string_view units) {
-  XmltvTime end;
-  if (!stop.empty() && parse_xmltv_time(stop, &end) && end.instant > start) {
-    return (end.instant - start) / 60;
+bool usable_stop(std::int64_t start, std::string_view stop, std::int64_t* end) {
+  XmltvTime time;
+  if (stop.empty() || !parse_xmltv_time(stop, &time) || time.instant <= start) return false;
+  *end = time.instant;
+  return true;
+}
+
+bool has_usable_stop(const XmltvProgramme& programme) {
+  XmltvTime start;
+  std::int64_t end = 0;
+  return parse_xmltv_time(programme.start, &start) && usable_stop(start.instant, programme.stop, &end);
+}
+
+bool listing_minutes(std::int64_t start, std::string_view stop, std::string_view length, std::string_view units,
+                     std::int64_t* minutes) {
+  if (std::int64_t end = 0; usable_stop(start, stop, &end)) {
+    *minutes = (end - start) / 60;
+    return true;
   }
-  length = trim_blanks(length);
-  const std::int64_t unit = seconds_per_unit(trim_blanks(units));
-  if (length.empty() || length.size() > 12 || unit == 0) return 0;
+  length = trim_xml_blanks(length);
+  const std::int64_t unit = seconds_per_unit(trim_xml_blanks(units));
+  if (length.empty() || length.size() > 12 || unit == 0) return false;
   std::int64_t value = 0;
   for (char c : length) {
-    if (c < '0' || c > '9') return 0;
+    if (c < '0' || c > '9') return false;
     value = value * 10 + (c - '0');
   }
-  return value * unit / 60;
+  *minutes = value * unit / 60;
+  return true;
 }
 
 std::string_view listing_description(const XmltvProgramme& in) {
@@ -77,7 +85,8 @@ ListingVerdict map_listing_rest(const XmltvProgramme& in, int channel_row, std::
   if (out->title.empty()) return ListingVerdict::empty_title;
   if (out->day < today) return ListingVerdict::before_today;
   out->channel_row = channel_row;
-  std::int64_t minutes = listing_minutes(out->instant, in.stop, in.length, in.length_units);
+  std::int64_t minutes = 0;
+  out->duration_pending = !listing_minutes(out->instant, in.stop, in.length, in.length_units, &minutes);
   const DurationBytes length = duration_bytes(static_cast<int>(std::min<std::int64_t>(minutes, kLongestDuration)));
   out->duration_hours = length.hours;
   out->duration_minutes = length.minutes;

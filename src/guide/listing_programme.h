@@ -24,6 +24,9 @@ struct ListingProgramme {
   int channel_row = kNoRow;
   std::uint8_t duration_hours = 0;    // BCD
   std::uint8_t duration_minutes = 0;  // BCD
+  // Neither stop nor length told the duration: the schedule derives it
+  // from the next start of the service once every listing is read.
+  bool duration_pending = false;
   std::uint8_t genre = 0;
   std::uint8_t av_flags = 0;
   std::string title;
@@ -52,10 +55,17 @@ ListingVerdict map_listing_rest(const XmltvProgramme& in, int channel_row, std::
 // elements.
 std::string_view listing_description(const XmltvProgramme& in);
 
-// Whole minutes of a programme: from start to stop when stop is readable
-// and after start, else from the length element, else 0.
-std::int64_t listing_minutes(std::int64_t start, std::string_view stop, std::string_view length,
-                             std::string_view units);
+// The end of a programme that starts at `start` from its stop attribute,
+// when that is usable: readable and after the start.
+bool usable_stop(std::int64_t start, std::string_view stop, std::int64_t* end);
+// Whether a programme's stop attribute gives its end: both its start and
+// its stop readable, the stop after the start.
+bool has_usable_stop(const XmltvProgramme& programme);
+
+// Whole minutes of a programme: from start to a usable stop, else from the
+// length element when it reads; false when neither tells them.
+bool listing_minutes(std::int64_t start, std::string_view stop, std::string_view length, std::string_view units,
+                     std::int64_t* minutes);
 
 // The channels of the run's listings, and the table rows they map to: a
 // row that carries the channel's id among its XMLTV ids, else the first

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "guide/xmltv_time.h"
 
 namespace korvan {
@@ -69,13 +71,34 @@ TEST(ListingProgramme, LocalTimesAndDurations) {
 
 TEST(ListingProgramme, LengthWhenStopFails) {
   const std::int64_t start = 1000000000;
-  EXPECT_EQ(listing_minutes(start, "", "90", "minutes"), 90);
-  EXPECT_EQ(listing_minutes(start, "", " 2 ", "hours"), 120);
-  EXPECT_EQ(listing_minutes(start, "", "5399", "seconds"), 89);  // rounded down
-  EXPECT_EQ(listing_minutes(start, "19700101000000", "30", "minutes"), 30);  // stop before start
-  EXPECT_EQ(listing_minutes(start, "kaputt", "30", "minutes"), 30);
-  EXPECT_EQ(listing_minutes(start, "", "1.5", "hours"), 0);
-  EXPECT_EQ(listing_minutes(start, "", "", "minutes"), 0);
+  struct {
+    const char* stop;
+    const char* length;
+    const char* units;
+    std::optional<std::int64_t> minutes;  // none: neither tells them
+  } cases[] = {
+      {"", "90", "minutes", 90},
+      {"", " 2 ", "hours", 120},
+      {"", "5399", "seconds", 89},  // rounded down
+      {"19700101000000", "30", "minutes", 30},  // stop before start
+      {"kaputt", "30", "minutes", 30},
+      {"", "1.5", "hours", std::nullopt},
+      {"", "", "minutes", std::nullopt},
+      {"", "30", "", std::nullopt},
+      {"20010909014720", "", "", 0},  // 40 seconds after the start
+      {"19700101000000", "", "", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    std::int64_t minutes = -1;
+    const bool told = listing_minutes(start, c.stop, c.length, c.units, &minutes);
+    EXPECT_EQ(told ? std::optional<std::int64_t>(minutes) : std::nullopt, c.minutes) << c.stop << " " << c.length;
+  }
+
+  // The predicate that counts programmes without a usable stop.
+  EXPECT_TRUE(has_usable_stop(programme("20031015201500 +0200", "20031015201600 +0200")));
+  EXPECT_FALSE(has_usable_stop(programme("20031015201500 +0200", "20031015201500 +0200")));
+  EXPECT_FALSE(has_usable_stop(programme("20031015201500 +0200", "")));
+  EXPECT_FALSE(has_usable_stop(programme("kaputt", "20031015201600 +0200")));
 
   ListingProgramme out;
   bool without_zone = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "guide/duration.h"
 #include "image/byte_layout.h"
 #include "image/epg_stores.h"
 #include "image/records.h"
@@ -105,23 +106,23 @@ void ListingSchedule::IndexTable::clear() {
   used_ = 0;
 }
 
-std::uint32_t ListingSchedule::broadcast_hash(const ListingProgramme& p) const {
+std::uint64_t ListingSchedule::service_of(const ListingProgramme& p) const {
   const ChannelEntry& row = table_.row(p.channel_row);
+  return (std::uint64_t{row.original_network_id} << 32) | (std::uint64_t{row.transport_stream_id} << 16) |
+         row.service_id;
+}
+
+std::uint32_t ListingSchedule::broadcast_hash(const ListingProgramme& p) const {
   std::uint64_t h = std::hash<std::string_view>()(p.title);
   h = mix(h, static_cast<std::uint64_t>(p.instant));
-  h = mix(h, (std::uint64_t{row.original_network_id} << 32) | (std::uint64_t{row.transport_stream_id} << 16) |
-                 row.service_id);
+  h = mix(h, service_of(p));
   return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
 
 bool ListingSchedule::same_broadcast(std::uint32_t a, std::uint32_t b) const {
   const ListingProgramme& x = held_[a];
   const ListingProgramme& y = held_[b];
-  if (x.instant != y.instant || x.title != y.title) return false;
-  const ChannelEntry& rx = table_.row(x.channel_row);
-  const ChannelEntry& ry = table_.row(y.channel_row);
-  return rx.original_network_id == ry.original_network_id && rx.transport_stream_id == ry.transport_stream_id &&
-         rx.service_id == ry.service_id;
+  return x.instant == y.instant && x.title == y.title && service_of(x) == service_of(y);
 }
 
 ListingSchedule::ListingSchedule(const ChannelTable& table) : table_(table) {}
@@ -133,9 +134,17 @@ ListingSchedule::DayCost& ListingSchedule::cost_of(std::int32_t day) {
   return *it;
 }
 
-void ListingSchedule::add(ListingProgramme programme, std::string_view description) {
+void ListingSchedule::note_start_not_held(const ListingProgramme& p) {
+  auto [slot, added] = first_start_not_held_.try_emplace(service_of(p), p.instant);
+  if (!added && p.instant < slot->second) slot->second = p.instant;
+}
+
+bool ListingSchedule::add(ListingProgramme programme, std::string_view description) {
   programme.order = next_order_++;
-  if (!takes_day(programme.day)) return;
+  if (!takes_day(programme.day)) {
+    note_start_not_held(programme);
+    return false;
+  }
   if (held_.capacity() == 0) {
     // Room for what the image can admit at most, so that the list is not
     // copied while it grows; only the part used is ever touched.
@@ -145,25 +154,43 @@ void ListingSchedule::add(ListingProgramme programme, std::string_view descripti
   const auto index = static_cast<std::uint32_t>(held_.size());
   held_.push_back(std::move(programme));
   ListingProgramme& p = held_.back();
-  HeldKeys keys{broadcast_hash(p), title_record_hash(p), false};
   bool added = false;
-  broadcasts_.find_or_add(index, keys.broadcast_hash,
-                          [this](std::uint32_t a, std::uint32_t b) { return same_broadcast(a, b); }, &added);
+  const std::uint32_t hash = broadcast_hash(p);
+  broadcasts_.find_or_add(index, hash, [this](std::uint32_t a, std::uint32_t b) { return same_broadcast(a, b); },
+                          &added);
   if (!added) {
     held_.pop_back();
-    return;
+    return false;
   }
+  keys_.push_back(HeldKeys{hash, 0, false});
+  if (p.duration_pending) {
+    // Its title record is known once its duration is.
+    ++pending_;
+    p.description.assign(description);
+  } else {
+    enter_title_record(index);
+    if (keys_[index].owns_description) p.description.assign(description);
+  }
+  ++cost_of(p.day).events;
+  if (beyond_capacity(static_cast<std::int64_t>(held_.size()), held_record_bytes_)) drop_days_beyond_capacity();
+  return true;
+}
+
+void ListingSchedule::enter_title_record(std::uint32_t index) {
+  ListingProgramme& p = held_[index];
+  HeldKeys& keys = keys_[index];
+  keys.title_record_hash = title_record_hash(p);
+  bool added = false;
   std::uint32_t& owner = description_owners_.find_or_add(
       index, keys.title_record_hash,
       [this](std::uint32_t a, std::uint32_t b) { return same_title_record(held_[a], held_[b]); }, &added);
+  const int record_bytes = title_record_length(title_key(p));
   if (added) {
-    const int record_bytes = title_record_length(title_key(p));
     cost_of(p.day).record_bytes += record_bytes;
     held_record_bytes_ += record_bytes;
     keys.owns_description = true;
   } else if (ListingProgramme& earlier = held_[owner]; before(p, earlier)) {
     // The title record is now first used by this programme.
-    const int record_bytes = title_record_length(title_key(p));
     cost_of(earlier.day).record_bytes -= record_bytes;
     cost_of(p.day).record_bytes += record_bytes;
     earlier.description = std::string();
@@ -171,10 +198,6 @@ void ListingSchedule::add(ListingProgramme programme, std::string_view descripti
     owner = index;
     keys.owns_description = true;
   }
-  if (keys.owns_description) p.description.assign(description);
-  keys_.push_back(keys);
-  ++cost_of(p.day).events;
-  if (beyond_capacity(static_cast<std::int64_t>(held_.size()), held_record_bytes_)) drop_days_beyond_capacity();
 }
 
 void ListingSchedule::drop_days_beyond_capacity() {
@@ -197,18 +220,75 @@ void ListingSchedule::drop_days_beyond_capacity() {
   if (refused_events * kDroppedShare < static_cast<std::int64_t>(held_.size())) return;
   day_costs_.erase(refused, day_costs_.end());
   held_record_bytes_ = record_bytes;
+  drop_refused_programmes();
+}
+
+void ListingSchedule::drop_refused_programmes() {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < held_.size(); ++i) {
-    if (held_[i].day >= first_refused_day_) continue;
+    if (!takes_day(held_[i].day)) {
+      note_start_not_held(held_[i]);
+      if (held_[i].duration_pending) --pending_;
+      continue;
+    }
     if (kept != i) {
       held_[kept] = std::move(held_[i]);
       keys_[kept] = keys_[i];
     }
     ++kept;
   }
+  if (kept == held_.size()) return;
   held_.resize(kept);
   keys_.resize(kept);
   reindex();
+}
+
+void ListingSchedule::settle_pending_durations() {
+  if (pending_ == 0) return;
+  // The held programmes by service and start.
+  struct Start {
+    std::uint64_t service;
+    std::int64_t instant;
+    std::uint32_t index;
+  };
+  std::vector<Start> starts;
+  starts.reserve(held_.size());
+  for (std::uint32_t i = 0; i < held_.size(); ++i) starts.push_back(Start{service_of(held_[i]), held_[i].instant, i});
+  std::sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) {
+    return a.service != b.service ? a.service < b.service : a.instant < b.instant;
+  });
+  for (std::size_t k = 0; k < starts.size(); ++k) {
+    ListingProgramme& p = held_[starts[k].index];
+    if (!p.duration_pending) continue;
+    // The next later start: a held programme of the service, else one of
+    // a refused day.
+    std::size_t next = k + 1;
+    while (next < starts.size() && starts[next].service == starts[k].service && starts[next].instant == p.instant) {
+      ++next;
+    }
+    std::int64_t next_start = 0;
+    bool known = false;
+    if (next < starts.size() && starts[next].service == starts[k].service) {
+      next_start = starts[next].instant;
+      known = true;
+    } else if (auto found = first_start_not_held_.find(starts[k].service);
+               found != first_start_not_held_.end() && found->second > p.instant) {
+      next_start = found->second;
+      known = true;
+    }
+    if (known && next_start - p.instant <= kLongestDerivedDuration) {
+      const DurationBytes length = duration_bytes(static_cast<int>((next_start - p.instant) / 60));
+      p.duration_hours = length.hours;
+      p.duration_minutes = length.minutes;
+      ++derived_.from_next_start;
+    } else {
+      ++derived_.left_at_zero;
+    }
+    p.duration_pending = false;
+    enter_title_record(starts[k].index);
+    if (!keys_[starts[k].index].owns_description) p.description = std::string();
+  }
+  pending_ = 0;
 }
 
 void ListingSchedule::reindex() {
@@ -224,8 +304,10 @@ void ListingSchedule::reindex() {
 }
 
 std::vector<ListingProgramme>& ListingSchedule::commit_order() {
-  // Programmes of refused days may still be held.
-  std::erase_if(held_, [this](const ListingProgramme& p) { return !takes_day(p.day); });
+  // Programmes of refused days may still be held; their starts may end a
+  // programme of the day before.
+  drop_refused_programmes();
+  settle_pending_durations();
   broadcasts_.clear();
   description_owners_.clear();
   day_costs_.clear();
@@ -244,6 +326,9 @@ void ListingSchedule::clear() {
   day_costs_.clear();
   held_record_bytes_ = 0;
   first_refused_day_ = INT32_MAX;
+  pending_ = 0;
+  first_start_not_held_.clear();
+  derived_ = DerivedDurations{};
 }
 
 }  // namespace korvan

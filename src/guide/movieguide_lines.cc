@@ -44,9 +44,10 @@ void handle_episode_line(std::string_view line, ProgrammeDraft& draft, Console& 
     programme.duration_minutes = duration.minutes;
   }
 
-  if (size_t at = line.find(kGenreKey); at != std::string_view::npos) {
+  const size_t genre_key = line.find(kGenreKey);
+  if (genre_key != std::string_view::npos) {
     // The genre text starts one byte behind the colon (normally a blank).
-    size_t start = at + kGenreKey.size();
+    size_t start = genre_key + kGenreKey.size();
     if (start < line.size()) ++start;
     std::string_view genre_text = line.substr(start);
     bool known = false;
@@ -66,7 +67,13 @@ void handle_episode_line(std::string_view line, ProgrammeDraft& draft, Console& 
   size_t start = std::min(kEpisodeTitleStart, line.size());
   while (start < line.size() && line[start] == ' ') ++start;
   if (start < line.size() && line[start] == '-') return;
-  if (size_t end = line.find(kEpisodeTitleEnd); end != std::string_view::npos && end >= start) {
+  // The first " - Genre:" holds the first "- Genre:" when a blank stands
+  // before that; otherwise it lies behind it.
+  size_t end = std::string_view::npos;
+  if (genre_key != std::string_view::npos) {
+    end = genre_key > 0 && line[genre_key - 1] == ' ' ? genre_key - 1 : line.find(kEpisodeTitleEnd, genre_key);
+  }
+  if (end != std::string_view::npos && end >= start) {
     std::string_view episode = line.substr(start, std::min(end - start, kMaxTitleLength));
     programme.subtitle.assign(trim_trailing_blanks(episode));
   }

@@ -51,6 +51,11 @@ TEST(EpisodeLine, DurationGenreAndEpisodeTitle) {
       {"Episode: X - Genre:", 0, 0, 0, "X", false, "\nNeues Genre: "},
       {"Episode:    Viele Blanks    - Genre: Western", 0, 0, 15, "Viele Blanks", false, ""},
       {"Episode: Y - Genre: Science-Fiction-Komödie", 0, 0, 12, "Y", false, ""},
+      // The genre follows the first "- Genre:", the episode title ends at
+      // the first " - Genre:", which may lie behind it.
+      {"Episode: A- Genre: x - Genre: Drama", 0, 0, 0, "A- Genre: x", false, "\nNeues Genre: x - Genre: Drama"},
+      {"Episode: A- Genre: Drama", 0, 0, 4, "", false, ""},
+      {"Episode: B  - Genre: Western", 0, 0, 15, "B", false, ""},
       // Numbers that cannot be read count as 0; the length is kept within
       // 0:00..99:59 through its total of minutes.
       {"Episode: L\xE4nge: 2", 0x02, 0, 0, "", true, ""},

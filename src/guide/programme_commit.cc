@@ -1,6 +1,8 @@
 #include "guide/programme_commit.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "image/byte_layout.h"
 #include "image/event_order.h"
@@ -22,13 +24,23 @@ void ProgrammeCommit::begin() {
   groups_ = GroupSizes();
 }
 
+void ProgrammeCommit::report_progress() {
+  // The progress line, written for every new title: "\rKonvertiere... N"
+  // with the events stored so far, formatted here rather than by printf.
+  constexpr std::string_view kLead = "\rKonvertiere... ";
+  char line[kLead.size() + 16];
+  kLead.copy(line, kLead.size());
+  const auto end = std::to_chars(line + kLead.size(), line + sizeof line, stores_.event_count).ptr;
+  console_.out(std::string_view(line, static_cast<std::size_t>(end - line)));
+}
+
 bool ProgrammeCommit::stores_events_of(const ChannelEntry& channel) {
   return channel.original_network_id != kEndMarkerNetwork;
 }
 
-std::int32_t ProgrammeCommit::find_repeat(const TitleKey& key) const {
+std::int32_t ProgrammeCommit::find_repeat(const TitleKey& key, std::uint32_t hash) const {
   const std::uint8_t* pool = stores_.title_pool;
-  if (algorithms_ == Algorithms::fast) return repeats_.find(key, pool);
+  if (algorithms_ == Algorithms::fast) return repeats_.find(key, hash, pool);
   for (std::int32_t i = 0; i < stores_.event_count; ++i) {
     std::int32_t offset = stores_.events[i].title_offset;
     if (title_record_matches(pool + offset, key)) return offset;
@@ -47,7 +59,8 @@ Capacity ProgrammeCommit::commit(ProgrammeState& p, const ChannelEntry& channel,
   const TitleKey key{p.genre, p.duration_hours, p.duration_minutes, p.title, p.subtitle};
 
   std::int32_t title_offset = stores_.title_pool_length;
-  const std::int32_t repeat_of = find_repeat(key);
+  const std::uint32_t hash = RepeatIndex::hash(key);
+  const std::int32_t repeat_of = find_repeat(key, hash);
   const bool is_repeat = repeat_of >= 0;
   if (is_repeat) {
     title_offset = repeat_of;
@@ -92,9 +105,9 @@ Capacity ProgrammeCommit::commit(ProgrammeState& p, const ChannelEntry& channel,
 
   std::uint8_t* record = stores_.title_pool + stores_.title_pool_length;
   encode_title_record(key, record);
-  repeats_.insert(key, title_offset);
+  repeats_.insert(hash, title_offset);
   stores_.title_pool_length += title_record_length(key);
-  console_.print("\rKonvertiere... %ld", static_cast<long>(stores_.event_count));
+  report_progress();
 
   const int length = description_record_length(p.description.size());
   if (length > 6 && stores_.description_pool_length + length < DESCRIPTION_LIMIT) {
@@ -126,11 +139,22 @@ void ProgrammeCommit::return_to(const DayMark& mark) {
   repeats_ = RepeatIndex();
   for (std::int32_t offset = 0; offset < stores_.title_pool_length;) {
     const TitleKey key = title_record_key(stores_.title_pool + offset);
-    repeats_.insert(key, offset);
+    repeats_.insert(RepeatIndex::hash(key), offset);
     offset += title_record_length(key);
   }
   groups_ = GroupSizes();
-  groups_.add(stores_.events, stores_.event_count);
+  // The group counts take the events of one service at a time.
+  const EventEntry* const events = stores_.events;
+  for (std::int32_t begin = 0; begin < stores_.event_count;) {
+    std::int32_t end = begin + 1;
+    while (end < stores_.event_count && events[end].service_id == events[begin].service_id &&
+           events[end].transport_stream_id == events[begin].transport_stream_id &&
+           events[end].original_network_id == events[begin].original_network_id) {
+      ++end;
+    }
+    groups_.add(events + begin, end - begin);
+    begin = end;
+  }
 }
 
 }  // namespace korvan

@@ -6,7 +6,6 @@
 // lets a caller return to it, so that the image can hold whole days.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -72,15 +71,19 @@ class ProgrammeCommit {
   // Builds the image in the stores (they are consumed), without files and
   // summary.
   ComposedImage compose() { return compose_image(stores_); }
-  // Builds the image from the stores (they are consumed): its file's bytes
-  // into `file_bytes`, the file when `paths` is given, and the summary.
+  // Builds the image from the stores (they are consumed): the file when
+  // `paths` is given, the summary, and its file's bytes into `file_bytes`
+  // when that is given.
   ImageOutcome build(const ImagePaths* paths, std::vector<std::uint8_t>* file_bytes) {
     return build_image(stores_, paths, console_, file_bytes);
   }
   const EpgStores& stores() const { return stores_; }
+  // Room for the buffer in which guide text is read, with the stores.
+  std::span<char> line_buffer() { return {stores_.line_buffer, EpgStores::kLineBufferBytes}; }
 
  private:
-  std::int32_t find_repeat(const TitleKey& key) const;
+  std::int32_t find_repeat(const TitleKey& key, std::uint32_t hash) const;
+  void report_progress();
   std::int32_t exact_index_size();
 
   Console& console_;

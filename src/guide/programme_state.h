@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "image/records.h"
 
@@ -14,13 +15,12 @@ struct ProgrammeState {
   ProgrammeState() {
     title.reserve(kMaxTitleLength);
     subtitle.reserve(kMaxTitleLength);
-    description.reserve(kMaxDescriptionLength);
   }
   void clear() {
     duration_hours = duration_minutes = genre = av_flags = 0;
     title.clear();
     subtitle.clear();
-    description.clear();
+    description = {};
   }
 
   std::uint8_t duration_hours = 0;    // BCD
@@ -29,7 +29,10 @@ struct ProgrammeState {
   std::uint8_t av_flags = 0;
   std::string title;        // at most 63 bytes
   std::string subtitle;     // at most 63 bytes
-  std::string description;  // at most 2040 bytes
+  // At most 2040 bytes. Only the commit reads it, once: it is a view of
+  // the text where it stands (the line just read, a listing programme's
+  // text), which must stay until the commit.
+  std::string_view description;
 };
 
 }  // namespace korvan

@@ -13,10 +13,12 @@ namespace korvan {
 
 class RepeatIndex {
  public:
-  // Offset of the record in `pool` that holds `key`, or -1.
-  std::int32_t find(const TitleKey& key, const std::uint8_t* pool) const;
-  // Notes the record just stored at `offset`.
-  void insert(const TitleKey& key, std::int32_t offset);
+  // The hash of a key, taken once for its search and its insertion.
+  static std::uint32_t hash(const TitleKey& key);
+  // Offset of the record in `pool` that holds `key` (of hash `hash`), or -1.
+  std::int32_t find(const TitleKey& key, std::uint32_t hash, const std::uint8_t* pool) const;
+  // Notes the record just stored at `offset`, of a key with hash `hash`.
+  void insert(std::uint32_t hash, std::int32_t offset);
 
  private:
   struct Slot {

@@ -3,6 +3,12 @@
 #include "guide/air_times.h"
 #include "guide/movieguide_lines.h"
 
+#if defined(__GNUC__)
+#define KORVAN_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define KORVAN_ALWAYS_INLINE
+#endif
+
 namespace korvan {
 namespace {
 
@@ -101,7 +107,6 @@ Capacity TextGuideIntake::handle_line(int row_number, std::string_view line) {
       if (std::string_view unknown = air_time_line_channel(line); !unknown.empty()) {
         unknown_channels_.add_programme(unknown);
       }
-      draft_.programme.description.assign(line.substr(0, kMaxDescriptionLength));
       break;
     default:
       ++clues_.channel_lines;
@@ -119,22 +124,27 @@ Capacity TextGuideIntake::read_description() {
   // description is empty.
   ProgrammeState& programme = draft_.programme;
   std::string_view raw;
+  // A view of the line, which stays in the reader's buffer until the next
+  // line is read: the commit below takes it from there.
+  programme.description = {};
   if (current_ != nullptr && current_->next(&raw)) {
-    programme.description.assign(trim_line_end(raw.substr(0, kMaxDescriptionLength)));
-  } else {
-    programme.description.clear();
+    programme.description = trim_line_end(raw.substr(0, kMaxDescriptionLength));
   }
+  Capacity capacity = Capacity::room_left;
   if (draft_.block_flags == kProgrammeComplete) {
     if (tvgenial_mode_) {
-      split_tvgenial_description(
-          programme, algorithms_ == Algorithms::fast ? GenreSearch::one_pass : GenreSearch::name_by_name);
+      programme.description = split_tvgenial_description(
+          programme.description, programme,
+          algorithms_ == Algorithms::fast ? GenreSearch::one_pass : GenreSearch::name_by_name);
     }
     // The programme and its air times are finished; the commit decides
     // whether they fit.
     const ChannelEntry& channel = table_.row(draft_.channel_row);
     collect_air_times();
-    if (commit_.commit(programme, channel, air_times_) == Capacity::image_full) return Capacity::image_full;
+    capacity = commit_.commit(programme, channel, air_times_);
   }
+  programme.description = {};
+  if (capacity == Capacity::image_full) return capacity;
   draft_.block_flags = 0;
   return Capacity::room_left;
 }
@@ -171,14 +181,16 @@ void TextGuideIntake::collect_air_times() {
   // A channel whose events cannot be stored has no air times to count.
   if (!ProgrammeCommit::stores_events_of(table_.row(draft_.channel_row))) return;
   const int today_key = today_.month * 32 + today_.day;
-  auto store = [&](const AirTime& item) {
+  bool past = false;
+  // Run for every air time of the guide: kept in line with the loop.
+  auto store = [&](const AirTime& item) KORVAN_ALWAYS_INLINE {
     int month = item.month;
     if (today_.month == 12 && month == 1) month = 13;
     if (month < 1 || month > 13 || item.day < 1 || item.day > 31) return;
     // An hour or minute outside the clock has no BCD byte in the index.
     if (item.hour < 0 || item.hour > 23 || item.minute < 0 || item.minute > 59) return;
     if (month * 32 + item.day < today_key) {
-      ++clues_.past_air_times;
+      past = true;
       return;
     }
     air_times_.push_back(AirSlot{day_numbers_.of(static_cast<std::uint16_t>(item.day), static_cast<std::uint16_t>(month)),
@@ -189,6 +201,7 @@ void TextGuideIntake::collect_air_times() {
   } else {
     for_each_air_time(text, store);
   }
+  if (past) ++clues_.past_programmes;
 }
 
 }  // namespace korvan

@@ -26,7 +26,7 @@ namespace korvan {
 // What the guide text told about why it may have given no event.
 struct TextGuideClues {
   long channel_lines = 0;  // lines that named a channel of the table
-  long past_air_times = 0;
+  long past_programmes = 0;  // programmes with an air time before today
   Utf8Clue utf8;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -26,18 +27,18 @@ std::uint8_t code_of(std::size_t position) {
 }
 
 // The one-pass search relies on this: an occurrence of a name begins at an
-// ASCII capital letter and has a second byte (never a zero byte), and a bit
-// of a 32-bit mask stands for each name.
+// ASCII capital letter and has a second and a third byte (never a zero
+// byte), and a bit of a 32-bit mask stands for each name.
 constexpr bool names_begin_with_capitals() {
   for (std::size_t p = kFirstSearchedGenre; p < kNoGenre; ++p) {
     const std::string_view name = TVGENIAL_GENRES[p];
-    if (name.size() < 2 || name[1] == '\0' || name[0] < 'A' || name[0] > 'Z') return false;
+    if (name.size() < 3 || name[1] == '\0' || name[2] == '\0' || name[0] < 'A' || name[0] > 'Z') return false;
   }
   return kNoGenre <= 32;
 }
 static_assert(names_begin_with_capitals());
 
-// Bit p is set in an entry when name p has that byte first (second).
+// Bit p is set in an entry when name p has that byte first (second, third).
 constexpr std::array<std::uint32_t, 256> names_with_byte_at(std::size_t offset) {
   std::array<std::uint32_t, 256> names{};
   for (std::size_t p = kFirstSearchedGenre; p < kNoGenre; ++p) {
@@ -47,6 +48,37 @@ constexpr std::array<std::uint32_t, 256> names_with_byte_at(std::size_t offset) 
 }
 constexpr std::array<std::uint32_t, 256> kNamesWithFirstByte = names_with_byte_at(0);
 constexpr std::array<std::uint32_t, 256> kNamesWithSecondByte = names_with_byte_at(1);
+constexpr std::array<std::uint32_t, 256> kNamesWithThirdByte = names_with_byte_at(2);
+
+// The first eight bytes of each name (fewer for a shorter one) and which
+// of them count, as an eight-byte load of the text gives them.
+struct NameHead {
+  std::uint64_t bytes = 0;
+  std::uint64_t mask = 0;
+};
+constexpr std::array<NameHead, kNoGenre> name_heads() {
+  std::array<NameHead, kNoGenre> heads{};
+  for (std::size_t p = 0; p < kNoGenre; ++p) {
+    std::array<unsigned char, 8> bytes{}, mask{};
+    for (std::size_t i = 0; i < 8 && i < TVGENIAL_GENRES[p].size(); ++i) {
+      bytes[i] = static_cast<unsigned char>(TVGENIAL_GENRES[p][i]);
+      mask[i] = 0xFF;
+    }
+    heads[p] = NameHead{std::bit_cast<std::uint64_t>(bytes), std::bit_cast<std::uint64_t>(mask)};
+  }
+  return heads;
+}
+constexpr std::array<NameHead, kNoGenre> kNameHeads = name_heads();
+
+// Whether name p stands in the text at `at`.
+bool name_at(std::string_view text, std::size_t at, std::size_t p) {
+  const std::string_view name = TVGENIAL_GENRES[p];
+  if (text.size() - at < 8) return text.substr(at).starts_with(name);
+  std::uint64_t head;
+  std::memcpy(&head, text.data() + at, 8);
+  if ((head & kNameHeads[p].mask) != kNameHeads[p].bytes) return false;
+  return name.size() <= 8 || text.substr(at + 8).starts_with(name.substr(8));
+}
 
 constexpr std::size_t kBlock = 16;
 
@@ -80,38 +112,75 @@ std::uint8_t genre_name_by_name(std::string_view text) {
   return 0;
 }
 
-// The first of `candidates` (names whose first two bytes are at `at`) that
-// the text holds there in full, or kNoGenre.
+// The first of `candidates` (names whose first three bytes are at `at`)
+// that the text holds there in full, or kNoGenre.
 std::size_t first_name_at(std::string_view text, std::size_t at, std::uint32_t candidates) {
   for (; candidates != 0; candidates &= candidates - 1) {
     const auto p = static_cast<std::size_t>(std::countr_zero(candidates));
-    if (text.substr(at).starts_with(TVGENIAL_GENRES[p])) return p;
+    if (name_at(text, at, p)) return p;
   }
   return kNoGenre;
 }
 
 // One pass over the text. Only capital letters can begin a name, so the
-// text is looked at a block at a time for them; at a capital, two table
-// look-ups tell which names begin with the two bytes there, and only those
-// before the best found so far are compared in full. No name comes before
-// the first searched one, so finding it ends the search.
+// text is looked at a block at a time for them; at a capital, three table
+// look-ups tell which names begin with the three bytes there, and only
+// those before the best found so far are compared in full. No name comes
+// before the first searched one, so finding it ends the search.
 std::uint8_t genre_in_one_pass(std::string_view text) {
   std::size_t best = kNoGenre;
   std::uint32_t before_best = (std::uint32_t{1} << best) - 1;
-  for (std::size_t at = 0; at < text.size(); at += kBlock) {
-    const std::size_t count = std::min(kBlock, text.size() - at);
-    std::uint32_t capitals =
-        count == kBlock ? capitals_in_block(text.data() + at) : capitals_among(text.data() + at, count);
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(text.data());
+  // The names that may begin at `here`, where `second` and `third` follow.
+  auto look_at = [&](std::size_t here, unsigned char second, unsigned char third) {
+    const std::uint32_t candidates = before_best & kNamesWithFirstByte[bytes[here]] & kNamesWithSecondByte[second] &
+                                     kNamesWithThirdByte[third];
+    if (candidates == 0) return false;
+    best = std::min(best, first_name_at(text, here, candidates));
+    before_best = (std::uint32_t{1} << best) - 1;
+    return best == kFirstSearchedGenre;
+  };
+  std::size_t at = 0;
+  // Four whole blocks at a time with the two bytes behind them: no capital
+  // is at the end, and the loop over the capitals of 64 bytes ends once.
+  for (; at + 4 * kBlock + 2 <= text.size(); at += 4 * kBlock) {
+    std::uint64_t capitals = 0;
+    for (std::size_t b = 0; b < 4; ++b) {
+      capitals |= std::uint64_t{capitals_in_block(text.data() + at + b * kBlock)} << (b * kBlock);
+    }
     for (; capitals != 0; capitals &= capitals - 1) {
       const std::size_t here = at + static_cast<std::size_t>(std::countr_zero(capitals));
-      const auto next = static_cast<unsigned char>(here + 1 < text.size() ? text[here + 1] : 0);
-      const std::uint32_t candidates = before_best & kNamesWithFirstByte[static_cast<unsigned char>(text[here])] &
-                                       kNamesWithSecondByte[next];
-      if (candidates == 0) continue;
-      best = std::min(best, first_name_at(text, here, candidates));
-      if (best == kFirstSearchedGenre) return code_of(best);
-      before_best = (std::uint32_t{1} << best) - 1;
+      if (look_at(here, bytes[here + 1], bytes[here + 2])) return code_of(best);
     }
+  }
+  for (; at + kBlock + 2 <= text.size(); at += kBlock) {
+    for (std::uint32_t capitals = capitals_in_block(text.data() + at); capitals != 0; capitals &= capitals - 1) {
+      const std::size_t here = at + static_cast<std::size_t>(std::countr_zero(capitals));
+      if (look_at(here, bytes[here + 1], bytes[here + 2])) return code_of(best);
+    }
+  }
+  // The rest, at most a block and two bytes: the last block of the text,
+  // without the bytes already looked at, then what lies before it.
+  auto look_at_end = [&](std::size_t from, std::uint32_t capitals) {
+    for (; capitals != 0; capitals &= capitals - 1) {
+      const std::size_t here = from + static_cast<std::size_t>(std::countr_zero(capitals));
+      const unsigned char second = here + 1 < text.size() ? bytes[here + 1] : 0;
+      const unsigned char third = here + 2 < text.size() ? bytes[here + 2] : 0;
+      if (look_at(here, second, third)) return true;
+    }
+    return false;
+  };
+  if (text.size() >= kBlock) {
+    const std::size_t last = text.size() - kBlock;
+    const std::uint32_t capitals = capitals_in_block(text.data() + last);
+    if (last < at) {
+      if (look_at_end(last, capitals >> (at - last) << (at - last))) return code_of(best);
+    } else {
+      if (look_at_end(at, capitals_among(text.data() + at, last - at))) return code_of(best);
+      if (look_at_end(last, capitals)) return code_of(best);
+    }
+  } else if (look_at_end(0, capitals_among(text.data(), text.size()))) {
+    return code_of(best);
   }
   return code_of(best);
 }

@@ -1,5 +1,6 @@
 #include "guide/tvgenial_lines.h"
 
+#include <array>
 
 #include "common/c_scan.h"
 #include "guide/duration.h"
@@ -10,6 +11,13 @@ namespace {
 constexpr std::string_view WEEKDAY_NAMES[] = {
     "Montag ", "Dienstag ", "Mittwoch ", "Donnerstag ", "Freitag ", "Sonnabend ", "Sonntag ", "Samstag ",
 };
+
+// The bytes that begin a weekday name.
+constexpr std::array<bool, 256> kWeekdayFirstBytes = [] {
+  std::array<bool, 256> first{};
+  for (std::string_view name : WEEKDAY_NAMES) first[static_cast<unsigned char>(name.front())] = true;
+  return first;
+}();
 
 // The first TAB of a programme line is looked for from this offset on.
 constexpr std::size_t kFirstTabOffset = 9;
@@ -22,6 +30,9 @@ constexpr std::string_view kSubtitleSeparator = ",  ";
 }  // namespace
 
 bool parse_date_header(std::string_view line, TvgenialState& state) {
+  // Most lines are programme lines, which begin with a digit: one look at
+  // the first byte turns them away.
+  if (line.empty() || !kWeekdayFirstBytes[static_cast<unsigned char>(line.front())]) return false;
   for (std::string_view name : WEEKDAY_NAMES) {
     // Most lines are programme lines, which begin with a digit: the first
     // byte turns them away before a comparison of the whole name.
@@ -71,7 +82,12 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
   if (!split_programme_line(line, &parts)) return false;
   draft.channel_line.assign(parts.channel);
   draft.channel_line.append(": ");
-  draft.channel_row = table.channel_row_by_name(draft.channel_line);
+  if (state.looked_up_in != &table || state.looked_up_name != draft.channel_line) {
+    state.looked_up_in = &table;
+    state.looked_up_name = draft.channel_line;
+    state.looked_up_row = table.channel_row_by_name(draft.channel_line);
+  }
+  draft.channel_row = state.looked_up_row;
   if (draft.channel_row == kNoRow || table.row(draft.channel_row).service_id == 0) return false;
 
   // Leading blanks and control bytes are passed over; letters with umlauts
@@ -92,21 +108,21 @@ bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, Tvge
   return true;
 }
 
-void split_tvgenial_description(ProgrammeState& programme, GenreSearch search) {
-  std::string& description = programme.description;
+std::string_view split_tvgenial_description(std::string_view description, ProgrammeState& programme,
+                                            GenreSearch search) {
   programme.genre = tvgenial_genre(description, search);
-  programme.subtitle.assign(description, 0, std::min(description.size(), kSubtitleHead));
+  const std::string_view head = description.substr(0, kSubtitleHead);
   if (description.size() < kShortDescription) {
-    description.clear();
-    return;
+    programme.subtitle.assign(head);
+    return {};
   }
-  size_t comma = programme.subtitle.find(kSubtitleSeparator);
-  if (comma == std::string::npos) {
+  const size_t comma = head.find(kSubtitleSeparator);
+  if (comma == std::string_view::npos) {
     programme.subtitle.clear();
-    return;
+    return description;
   }
-  programme.subtitle.resize(comma);
-  description.erase(0, comma + kSubtitleSeparator.size());
+  programme.subtitle.assign(head.substr(0, comma));
+  return description.substr(comma + kSubtitleSeparator.size());
 }
 
 }  // namespace korvan

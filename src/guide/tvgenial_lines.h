@@ -19,6 +19,12 @@ struct TvgenialState {
   std::int16_t header_month = 0;
   std::int16_t start_hour = 0;
   std::int16_t start_minute = 0;
+  // The channel name last looked up, in which table, and the row it named:
+  // an export lists the programmes of a channel one after the other, which
+  // then take the row without a search.
+  const ChannelTable* looked_up_in = nullptr;
+  std::string looked_up_name;
+  int looked_up_row = kNoRow;
 };
 
 // A date header line: sets the header date and returns true.
@@ -37,7 +43,9 @@ bool split_programme_line(std::string_view line, ProgrammeLine* parts);
 bool handle_tvgenial_line(std::string_view line, const ChannelTable& table, TvgenialState& state,
                           ProgrammeDraft& draft);
 
-// Derives genre and subtitle from the description just read.
-void split_tvgenial_description(ProgrammeState& programme, GenreSearch search = GenreSearch::one_pass);
+// Derives genre and subtitle of `programme` from the description just read;
+// returns the part of the description that the image keeps.
+std::string_view split_tvgenial_description(std::string_view description, ProgrammeState& programme,
+                                            GenreSearch search = GenreSearch::one_pass);
 
 }  // namespace korvan

@@ -100,6 +100,34 @@ TEST(TvgenialProgrammeLine, ChannelWithServiceIdZeroIsSkipped) {
   EXPECT_TRUE(handle("20:15 - 22:00\tvoll\tx\tT", table).accepted);
 }
 
+// Lines in a row with one state: each takes the row of its own channel,
+// whether the channel is the one of the line before or not, whatever the
+// letter case, and in the table it is read with.
+TEST(TvgenialProgrammeLine, EachLineTakesTheRowOfItsChannel) {
+  const ChannelTable builtin;
+  ChannelTable own;
+  own.load_sender_text("ZDF: ,1,2,3\nArte: ,4,5,6\n");
+  TvgenialState state;
+  auto row_of = [&state](const std::string& channel, const ChannelTable& table) {
+    ProgrammeDraft draft;
+    const bool accepted = handle_tvgenial_line("20:15 - 21:00\t" + channel + "\tTitel", table, state, draft);
+    return accepted ? draft.channel_row : kNoRow;
+  };
+  const int ard = builtin.channel_row_by_name("ARD: ");
+  const int zdf = builtin.channel_row_by_name("ZDF: ");
+  ASSERT_NE(ard, kNoRow);
+  ASSERT_NE(zdf, kNoRow);
+  EXPECT_EQ(row_of("ARD", builtin), ard);
+  EXPECT_EQ(row_of("ARD", builtin), ard);
+  EXPECT_EQ(row_of("ZDF", builtin), zdf);
+  EXPECT_EQ(row_of("Unbekannt", builtin), kNoRow);
+  EXPECT_EQ(row_of("zdf", builtin), zdf);
+  EXPECT_EQ(row_of("ZDF", builtin), zdf);
+  EXPECT_EQ(row_of("ZDF", own), kFirstChannelRow);
+  EXPECT_EQ(row_of("ARD", own), kNoRow);
+  EXPECT_EQ(row_of("ARD", builtin), ard);
+}
+
 TEST(TvgenialProgrammeLine, DurationsStayWithinTheBcdRange) {
   struct {
     const char* line;
@@ -139,11 +167,11 @@ TEST(TvgenialDescription, GenreAndSubtitle) {
   for (const auto& c : cases) {
     ProgrammeState p;
     p.genre = 9;
-    p.description = c.description;
-    split_tvgenial_description(p);
+    p.subtitle = "vorher";
+    const std::string_view rest = split_tvgenial_description(c.description, p);
     EXPECT_EQ(p.genre, c.genre) << c.description;
     EXPECT_EQ(p.subtitle, c.subtitle) << c.description;
-    EXPECT_EQ(p.description, c.rest) << c.description;
+    EXPECT_EQ(rest, c.rest) << c.description;
   }
 }
 

@@ -6,15 +6,9 @@
 #include "common/ascii.h"
 #include "common/c_scan.h"
 #include "common/shown_input.h"
+#include "guide/ranked_counts.h"
 
 namespace korvan {
-namespace {
-
-std::string programmes_text(long count) {
-  return std::to_string(count) + (count == 1 ? " Sendung" : " Sendungen");
-}
-
-}  // namespace
 
 void UnknownChannels::add_programmes(std::string_view name, std::string_view xmltv_id, long count) {
   std::string key;
@@ -44,27 +38,17 @@ std::string UnknownChannels::report() const {
 
 std::string UnknownChannels::report_rows() const {
   if (channels_.empty()) return {};
-  std::vector<const Channel*> order;
-  order.reserve(channels_.size());
-  for (const Channel& channel : channels_) order.push_back(&channel);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Channel* a, const Channel* b) { return a->programmes > b->programmes; });
-
   std::string text =
       "Je eine Zeile fuer sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
       "durch die Nummern des Senders ersetzen:\n";
-  const std::size_t listed = std::min(order.size(), kListedUnknownChannels);
-  for (std::size_t i = 0; i < listed; ++i) {
-    char count[24];
-    std::snprintf(count, sizeof count, "%7ld  ", order[i]->programmes);
-    text += count + sender_line_template(order[i]->name, order[i]->xmltv_id) + "\n";
-  }
-  if (order.size() > listed) {
-    long rest = 0;
-    for (std::size_t i = listed; i < order.size(); ++i) rest += order[i]->programmes;
-    const std::size_t more = order.size() - listed;
-    text += "und " + std::to_string(more) + (more == 1 ? " weiterer Sender mit " : " weitere Sender mit ") +
-            programmes_text(rest) + "\n";
+  const RankedLines ranked = ranked_lines(
+      channels_, kListedUnknownChannels, [](const Channel& channel) { return channel.programmes; },
+      [](const Channel& channel) { return sender_line_template(channel.name, channel.xmltv_id); });
+  text += ranked.lines;
+  if (ranked.more > 0) {
+    text += "und " + std::to_string(ranked.more) +
+            (ranked.more == 1 ? " weiterer Sender mit " : " weitere Sender mit ") +
+            programmes_text(ranked.more_count) + "\n";
   }
   return text;
 }

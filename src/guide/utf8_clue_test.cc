@@ -16,6 +16,11 @@ TEST(Utf8Clue, TellsUtf8FromTheCodePage) {
       {"Titel: Nachtzug", false},                       // plain ASCII says nothing
       {"L\xC3\xA4nge: 1:45 und M\xFC" "nchen", false},  // a stray code-page byte
       {"abgeschnitten \xC3", false},
+      // Sequences and stray bytes after long runs of ASCII, and at the end.
+      {"Produktionsland: USA 1955, Regie: Maximilian K\xC3\xBChn", true},
+      {"Produktionsland: USA 1955, Regie: Maximilian K\xC3\xBChn und 12345678\xFC", false},
+      {"Produktionsland: USA 1955, Regie: Maximilian K\xC3\xBC", true},
+      {"Produktionsland: USA 1955, Regie: Maximilian 1234567\xC3", false},
   };
   for (const auto& c : cases) {
     Utf8Clue clue;

@@ -25,7 +25,7 @@ void keep_attribute(std::string& out, const char* value, std::size_t max_bytes) 
 
 class ListingParser final : public GuardedXmlParser {
  public:
-  explicit ListingParser(XmltvHandler& handler) : handler_(handler) {}
+  ListingParser(XmltvHandler& handler, const ListingGenreWords& genres) : handler_(handler), genres_(genres) {}
 
  private:
   enum class Field { none, display_name, title, sub_title, desc, category, length, stereo, aspect };
@@ -151,7 +151,20 @@ class ListingParser final : public GuardedXmlParser {
       text.pop_back();
     }
     if (field_ == Field::display_name) channel_.display_names.push_back(text);
-    if (field_ == Field::category) programme_.genre = genre_of_category(text);
+    if (field_ == Field::category) take_category(text);
+  }
+
+  void take_category(const std::string& text) {
+    if (const std::optional<std::uint8_t> genre = genres_.match(text)) {
+      programme_.genre = *genre;
+      return;
+    }
+    std::vector<std::string>& kept = programme_.categories_without_genre;
+    if (text.empty() || kept.size() >= kCategoriesKept) return;
+    for (const std::string& earlier : kept) {
+      if (earlier == text) return;
+    }
+    kept.push_back(text);
   }
 
   void text(std::string_view piece) override {
@@ -163,6 +176,7 @@ class ListingParser final : public GuardedXmlParser {
   }
 
   XmltvHandler& handler_;
+  const ListingGenreWords& genres_;
   Section section_ = Section::none;
   Group group_ = Group::none;
   Field field_ = Field::none;
@@ -205,14 +219,15 @@ void XmltvProgramme::clear() {
   sub_title.clear();
   desc.clear();
   genre = 0;
+  categories_without_genre.clear();
   length.clear();
   length_units.clear();
   stereo.reset();
   aspect.reset();
 }
 
-bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error) {
-  ListingParser parser(handler);
+bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error, const ListingGenreWords& genres) {
+  ListingParser parser(handler, genres);
   return parser.read(input, error);
 }
 

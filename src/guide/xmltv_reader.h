@@ -12,6 +12,7 @@
 
 #include "guide/guarded_xml_parser.h"
 #include "guide/line_reader.h"
+#include "guide/listing_genre.h"
 
 namespace korvan {
 
@@ -20,6 +21,8 @@ namespace korvan {
 inline constexpr int kMaxListingDepth = kMaxXmlDepth;
 // Bytes kept of a channel id; a longer one counts by its beginning.
 inline constexpr std::size_t kMaxChannelIdBytes = 1024;
+// Categories of a programme kept while none of them gives a genre.
+inline constexpr std::size_t kCategoriesKept = 8;
 
 // Texts are UTF-8 with white-space runs already turned into one blank;
 // every text is kept only as long as its use needs (ids, see above), and
@@ -62,6 +65,9 @@ struct XmltvProgramme {
   LanguageChoice sub_title;
   LanguageChoice desc;
   std::uint8_t genre = 0;  // of the first category that names one
+  // While genre is 0: the different category texts that no word matched
+  // (Windows-1252, see listing_text), in file order, at most kCategoriesKept.
+  std::vector<std::string> categories_without_genre;
   std::string length;
   std::string length_units;
   std::optional<std::string> stereo;  // the first audio/stereo
@@ -93,8 +99,10 @@ class XmltvHandler {
 using XmltvError = XmlRefusal;
 
 // Reads the whole listing; false when it is refused, with `error` set.
-// Everything handed on before a refusal must then be discarded.
-bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error);
+// Everything handed on before a refusal must then be discarded. `genres`
+// gives the categories their genre.
+bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error,
+                const ListingGenreWords& genres = ListingGenreWords::built_in());
 
 // The reasons of refusals.
 inline constexpr std::string_view kXmltvTruncated = kXmlTruncated;

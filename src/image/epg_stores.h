@@ -45,14 +45,21 @@ struct SortKey {
 // needs no clearing and a small guide uses only what it fills. Each store
 // fills from its start: the title and description pools come first and the
 // events with their sort keys right behind them, so that the parts a small
-// guide uses lie close together in one block of memory.
+// guide uses lie close together in one block of memory. The buffer in
+// which guide text is read lies between the pools: in the memory that a
+// large guide's run backs with huge pages anyway, rather than in pages of
+// its own, each of which costs a page fault.
 class EpgStores {
  public:
   EpgStores()
-      : memory_(TITLE_POOL_SIZE + DESCRIPTION_POOL_SIZE + kEventsBytes + kSortKeysBytes),
+      : memory_(TITLE_POOL_SIZE + kLineBufferBytes + DESCRIPTION_POOL_SIZE + kEventsBytes + kSortKeysBytes),
         events(reinterpret_cast<EventEntry*>(static_cast<std::uint8_t*>(memory_.data()) + kEventsOffset)),
         title_pool(static_cast<std::uint8_t*>(memory_.data())),
-        description_pool(title_pool + TITLE_POOL_SIZE) {}
+        line_buffer(reinterpret_cast<char*>(title_pool + TITLE_POOL_SIZE)),
+        description_pool(title_pool + TITLE_POOL_SIZE + kLineBufferBytes) {}
+
+  // Bytes of the line buffer.
+  static constexpr std::size_t kLineBufferBytes = 64 * 1024;
 
   // For a run that will fill much of the stores (see StoreMemory).
   void prefer_huge_pages() { memory_.prefer_huge_pages(); }
@@ -66,7 +73,7 @@ class EpgStores {
   }
 
  private:
-  static constexpr std::size_t kEventsOffset = TITLE_POOL_SIZE + DESCRIPTION_POOL_SIZE;
+  static constexpr std::size_t kEventsOffset = TITLE_POOL_SIZE + kLineBufferBytes + DESCRIPTION_POOL_SIZE;
   static constexpr std::size_t kEventsBytes = sizeof(EventEntry) * MAX_EVENTS;
   static constexpr std::size_t kSortKeysBytes = sizeof(SortKey) * MAX_EVENTS * 2 + 64;
   StoreMemory memory_;
@@ -82,6 +89,7 @@ class EpgStores {
   std::int32_t event_count = 0;
   std::uint8_t* const title_pool;
   std::int32_t title_pool_length = 0;
+  char* const line_buffer;
   std::uint8_t* const description_pool;
   std::int32_t description_pool_length = 0;
   std::int32_t repeat_count = 0;

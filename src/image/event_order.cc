@@ -134,6 +134,217 @@ SortKey* radix_sort(SortKey* keys, SortKey* scratch, std::int32_t count) {
   return from;
 }
 
+// Events of a guide differ in few bits: some dozens of services, days
+// within a few weeks, title offsets below the pools' size. Relative to the
+// smallest of each, the seven keys of an event and its carried bits then fit
+// one 64-bit number, from the top: the rank of its service among the
+// services, day, hour, minute (7 bits), title offset, then the 9 carried
+// bits (bit 7 of the minute and the sound and picture flags).
+constexpr int kCompactCarriedBits = 9;
+// Services ranked at most; more take the general sort.
+constexpr std::size_t kMaxCompactServices = 4096;
+// Bits sorted per radix pass at most.
+constexpr int kCompactDigitBits = 12;
+// Runs of equal start longer than this are sorted by title with the
+// library's stable sort; shorter ones by insertion.
+constexpr std::ptrdiff_t kShortRun = 32;
+
+std::uint64_t service_ids(const EventEntry& e) {
+  return (static_cast<std::uint64_t>(e.original_network_id) << 32) |
+         (static_cast<std::uint64_t>(e.transport_stream_id) << 16) | e.service_id;
+}
+
+std::uint64_t low_bits(int bits) { return bits == 0 ? 0 : ~std::uint64_t{0} >> (64 - bits); }
+
+// Day, hour, minute (7 bits) and title offset of an entry in one number, a
+// field each, to find in one go the bits in which entries differ.
+constexpr int kDayAt = 48, kHourAt = 40, kMinuteAt = 32;
+std::uint64_t time_and_title(const EventEntry& e) {
+  return (static_cast<std::uint64_t>(e.day_number) << kDayAt) | (static_cast<std::uint64_t>(e.hour) << kHourAt) |
+         (static_cast<std::uint64_t>(e.minute & 0x7Fu) << kMinuteAt) | static_cast<std::uint32_t>(e.title_offset);
+}
+
+// A field of the compact key: the low bits in which the entries differ;
+// above them every entry has the bits of `high`.
+struct Field {
+  int bits = 0;
+  std::uint64_t high = 0;
+  Field(std::uint64_t differ, std::uint64_t first) : bits(std::bit_width(differ)), high(first & ~low_bits(bits)) {}
+  std::uint64_t part(std::uint64_t value) const { return value & low_bits(bits); }
+  std::uint64_t value(std::uint64_t key) const { return high | (key & low_bits(bits)); }
+};
+
+// The services of the events and their ranks in the order of their ids:
+// an open-addressing table that doubles whenever it would become more than
+// half full.
+class ServiceRanks {
+ public:
+  // False when there would be more than kMaxCompactServices.
+  bool add(std::uint64_t ids) {
+    if (2 * (in_order_.size() + 1) > slots_.size()) grow();
+    Slot& slot = slots_[index_of(ids)];
+    if (slot.ids == ids) return true;
+    if (in_order_.size() == kMaxCompactServices) return false;
+    slot.ids = ids;
+    in_order_.push_back(ids);
+    return true;
+  }
+  // Ranks the services added; none may be added afterwards.
+  void rank() {
+    std::sort(in_order_.begin(), in_order_.end());
+    for (std::size_t r = 0; r < in_order_.size(); ++r) slots_[index_of(in_order_[r])].rank = static_cast<std::uint32_t>(r);
+  }
+  std::uint32_t rank_of(std::uint64_t ids) const { return slots_[index_of(ids)].rank; }
+  // By rank.
+  const std::vector<std::uint64_t>& in_order() const { return in_order_; }
+
+ private:
+  struct Slot {
+    std::uint64_t ids = kFree;  // ids have 48 bits: never kFree
+    std::uint32_t rank = 0;
+  };
+  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+  std::size_t index_of(std::uint64_t ids) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((ids * 0x9E3779B97F4A7C15u) >> 40) & mask;
+    while (slots_[i].ids != kFree && slots_[i].ids != ids) i = (i + 1) & mask;
+    return i;
+  }
+  void grow() {
+    slots_.assign(std::max<std::size_t>(64, 2 * slots_.size()), Slot{});
+    for (const std::uint64_t ids : in_order_) slots_[index_of(ids)].ids = ids;
+  }
+  std::vector<Slot> slots_;
+  std::vector<std::uint64_t> in_order_;
+};
+
+// Sorts the events with compact keys, `scratch` holding 4 * count of them;
+// false, the events untouched, when they do not fit such keys.
+bool compact_sort(EventEntry* events, std::int32_t count, std::uint64_t* scratch) {
+  // The services, and the bits in which the other keys differ. The air
+  // times of a programme follow each other on one service, so a service is
+  // often the one before.
+  ServiceRanks services;
+  std::uint64_t last = ~std::uint64_t{0};
+  const std::uint64_t first = time_and_title(events[0]);
+  std::uint64_t differ = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const EventEntry& e = events[i];
+    if (const std::uint64_t ids = service_ids(e); ids != last) {
+      last = ids;
+      if (!services.add(ids)) return false;
+    }
+    differ |= time_and_title(e) ^ first;
+  }
+  services.rank();
+  const Field day(differ >> kDayAt, first >> kDayAt);
+  const Field hour((differ >> kHourAt) & 0xFF, (first >> kHourAt) & 0xFF);
+  const Field minute((differ >> kMinuteAt) & 0x7F, (first >> kMinuteAt) & 0x7F);
+  const Field title(differ & 0xFFFFFFFF, first & 0xFFFFFFFF);
+  const int service_bits = std::bit_width(services.in_order().size() - 1);
+  const int start_bits = service_bits + day.bits + hour.bits + minute.bits;
+  if (start_bits + title.bits + kCompactCarriedBits > 64) return false;
+
+  // The radix sort's digits: the start (service, day and time), the part
+  // above the title offset, least significant digit first.
+  const int start_shift = title.bits + kCompactCarriedBits;
+  const int passes = (start_bits + kCompactDigitBits - 1) / kCompactDigitBits;
+  const int digit_bits = passes == 0 ? 0 : (start_bits + passes - 1) / passes;
+  const std::size_t buckets = std::size_t{1} << digit_bits;
+  auto bucket = [start_shift, digit_bits, buckets](std::uint64_t key, int pass) {
+    return static_cast<std::size_t>(key >> (start_shift + pass * digit_bits)) & (buckets - 1);
+  };
+  // How many keys fall into each bucket of each pass, counted for even and
+  // odd keys apart (so that keys in a row in one bucket do not wait for
+  // each other's count); in the scratch behind the keys when it has room.
+  const std::size_t counters = 2 * static_cast<std::size_t>(passes) * buckets;
+  std::vector<std::uint32_t> own_counters;
+  std::uint32_t* counts = reinterpret_cast<std::uint32_t*>(scratch + 2 * static_cast<std::size_t>(count));
+  if (counters > 4 * static_cast<std::size_t>(count)) {
+    own_counters.resize(counters);
+    counts = own_counters.data();
+  } else {
+    std::fill(counts, counts + counters, 0u);
+  }
+  std::uint64_t* keys = scratch;
+  std::uint64_t* other = scratch + count;
+  last = ~std::uint64_t{0};
+  std::uint64_t rank = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const EventEntry& e = events[i];
+    if (const std::uint64_t ids = service_ids(e); ids != last) {
+      last = ids;
+      rank = services.rank_of(ids);
+    }
+    std::uint64_t key = rank;
+    key = (key << day.bits) | day.part(e.day_number);
+    key = (key << hour.bits) | hour.part(e.hour);
+    key = (key << minute.bits) | minute.part(e.minute & 0x7Fu);
+    key = (key << title.bits) | title.part(static_cast<std::uint32_t>(e.title_offset));
+    key = (key << kCompactCarriedBits) | (static_cast<std::uint64_t>(e.minute >> 7) << 8) | e.av_flags;
+    keys[i] = key;
+    std::uint32_t* const own = counts + static_cast<std::size_t>(i & 1) * passes * buckets;
+    for (int pass = 0; pass < passes; ++pass) ++own[static_cast<std::size_t>(pass) * buckets + bucket(key, pass)];
+  }
+  for (int pass = 0; pass < passes; ++pass) {
+    std::uint32_t* const offset = counts + static_cast<std::size_t>(pass) * buckets;
+    const std::uint32_t* const odd = offset + static_cast<std::size_t>(passes) * buckets;
+    std::uint32_t sum = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+      const std::uint32_t n = offset[b] + odd[b];
+      offset[b] = sum;
+      sum += n;
+    }
+    for (std::int32_t i = 0; i < count; ++i) other[offset[bucket(keys[i], pass)]++] = keys[i];
+    std::swap(keys, other);
+  }
+
+  // Events of one start are few and rare; each run of them is put into
+  // title order, stably. The keys are in the order of their starts, so a
+  // key before its neighbour in start and title order has its start.
+  auto title_less = [](std::uint64_t a, std::uint64_t b) { return (a >> kCompactCarriedBits) < (b >> kCompactCarriedBits); };
+  for (std::int32_t i = 1; i < count; ++i) {
+    if (!title_less(keys[i], keys[i - 1])) continue;
+    std::int32_t begin = i - 1;
+    while (begin > 0 && (keys[begin - 1] >> start_shift) == (keys[i] >> start_shift)) --begin;
+    std::int32_t end = i + 1;
+    while (end < count && (keys[end] >> start_shift) == (keys[i] >> start_shift)) ++end;
+    if (end - begin > kShortRun) {
+      std::stable_sort(keys + begin, keys + end, title_less);
+    } else {
+      for (std::int32_t k = begin + 1; k < end; ++k) {
+        const std::uint64_t key = keys[k];
+        std::int32_t j = k;
+        for (; j > begin && title_less(key, keys[j - 1]); --j) keys[j] = keys[j - 1];
+        keys[j] = key;
+      }
+    }
+    i = end;
+  }
+
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::uint64_t key = keys[i];
+    EventEntry e{};
+    e.av_flags = static_cast<std::uint8_t>(key);
+    const auto minute_bit7 = static_cast<std::uint8_t>((key >> 1) & 0x80);
+    key >>= kCompactCarriedBits;
+    e.title_offset = static_cast<std::int32_t>(title.value(key));
+    key >>= title.bits;
+    e.minute = static_cast<std::uint8_t>(minute.value(key) | minute_bit7);
+    key >>= minute.bits;
+    e.hour = static_cast<std::uint8_t>(hour.value(key));
+    key >>= hour.bits;
+    e.day_number = static_cast<std::uint16_t>(day.value(key));
+    key >>= day.bits;
+    const std::uint64_t ids = services.in_order()[static_cast<std::size_t>(key)];
+    e.original_network_id = static_cast<std::uint16_t>(ids >> 32);
+    e.transport_stream_id = static_cast<std::uint16_t>(ids >> 16);
+    e.service_id = static_cast<std::uint16_t>(ids);
+    events[i] = e;
+  }
+  return true;
+}
+
 }  // namespace
 
 void sort_events(EventEntry* events, std::int32_t count) {
@@ -142,6 +353,9 @@ void sort_events(EventEntry* events, std::int32_t count) {
 }
 
 void sort_events(EventEntry* events, std::int32_t count, SortKey* keys) {
+  // The room of 2 * count keys holds 4 * count compact ones.
+  static_assert(sizeof(SortKey) == 2 * sizeof(std::uint64_t));
+  if (count >= kRadixThreshold && compact_sort(events, count, reinterpret_cast<std::uint64_t*>(keys))) return;
   for (std::int32_t i = 0; i < count; ++i) keys[i] = sort_key(events[i]);
   const SortKey* sorted = keys;
   if (count < kRadixThreshold) {
@@ -152,32 +366,29 @@ void sort_events(EventEntry* events, std::int32_t count, SortKey* keys) {
   for (std::int32_t i = 0; i < count; ++i) events[i] = entry_of(sorted[i]);
 }
 
-namespace {
-bool same_network(const EventEntry& a, const EventEntry& b) {
-  return a.original_network_id == b.original_network_id && a.transport_stream_id == b.transport_stream_id;
-}
-bool same_service(const EventEntry& a, const EventEntry& b) {
-  return same_network(a, b) && a.service_id == b.service_id;
-}
-bool same_day(const EventEntry& a, const EventEntry& b) {
-  return same_service(a, b) && a.day_number == b.day_number;
-}
-}  // namespace
-
 std::int32_t compute_index_size(EventEntry* events, std::int32_t count) {
-  for (std::int32_t i = 0; i < count; ++i) {
-    events[i].network_group_size = 0;
-    events[i].service_group_size = 0;
-    events[i].day_group_size = 0;
-  }
   std::int32_t size = kImageHeaderSize;
-  if (count == 0) return size + kEndMarkerSize;
+  // The group keys of an entry in one number (network, service, day from
+  // the top), compared with the entry before: a group starts where its key
+  // part changes.
+  auto group_keys = [](const EventEntry& e) {
+    return (static_cast<std::uint64_t>(e.original_network_id) << 48) |
+           (static_cast<std::uint64_t>(e.transport_stream_id) << 32) |
+           (static_cast<std::uint64_t>(e.service_id) << 16) | e.day_number;
+  };
+  std::uint64_t before = 0;
   std::int32_t g = 0, s = 0, d = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    const EventEntry& e = events[i];
-    bool new_network = i == 0 || !same_network(e, events[g]);
-    bool new_service = new_network || !same_service(e, events[s]);
-    bool new_day = new_service || !same_day(e, events[d]);
+    EventEntry& e = events[i];
+    e.network_group_size = 0;
+    e.service_group_size = 0;
+    e.day_group_size = 0;
+    const std::uint64_t keys = group_keys(e);
+    const std::uint64_t changed = keys ^ before;
+    before = keys;
+    const bool new_network = i == 0 || (changed >> 32) != 0;
+    const bool new_service = new_network || (changed >> 16) != 0;
+    const bool new_day = new_service || changed != 0;
     if (new_network) {
       size += kNetworkHeaderSize;
       g = i;

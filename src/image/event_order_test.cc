@@ -71,6 +71,76 @@ TEST(EventOrder, SortEqualsAStableSortByCompareEvents) {
   }
 }
 
+// Events as guides give them (few services, days within weeks, clock
+// times, title offsets within the pool) take a sort by compact keys; it must
+// give exactly the stable sort by compare_events too: runs of one start
+// with many titles, equal events whose carried bytes differ, one service or
+// one start only, days on both sides of the 16-bit wrap.
+TEST(EventOrder, GuideLikeEventsSortAsAStableSortByCompareEvents) {
+  struct Service {
+    std::uint16_t onid, tsid, sid;
+  };
+  const std::vector<Service> services = {{1, 1101, 28106}, {1, 1101, 28107}, {1, 1079, 28006}, {133, 2, 10},
+                                         {1, 1101, 28108}, {8468, 1, 65535}, {65535, 65535, 1}};
+  std::mt19937 rng(28106);
+  auto pick = [&rng](unsigned n) { return static_cast<int>(rng() % n); };
+  struct Shape {
+    int count;
+    unsigned services, days, hours, minutes, titles;
+    int first_day;
+  };
+  for (const Shape& shape : {Shape{64, 7, 45, 24, 60, 500, 52927}, Shape{5000, 7, 45, 24, 60, 3, 52927},
+                             Shape{30000, 7, 400, 24, 60, 20000, 52927}, Shape{3000, 3, 40, 24, 60, 40, 65516},
+                             Shape{2000, 1, 1, 1, 1, 200, 52927}, Shape{500, 1, 1, 1, 1, 1, 52927},
+                             Shape{4000, 2, 2, 2, 2, 9, 52927}}) {
+    std::vector<EventEntry> events;
+    for (int i = 0; i < shape.count; ++i) {
+      const Service& s = services[static_cast<std::size_t>(pick(shape.services))];
+      const int minute = pick(shape.minutes) | (pick(16) == 0 ? 0x80 : 0);
+      const std::int32_t title = (static_cast<std::int32_t>(shape.titles) - 1 - pick(shape.titles)) * 26;
+      events.push_back(event(s.onid, s.tsid, s.sid, static_cast<std::uint16_t>(shape.first_day + pick(shape.days)),
+                             pick(shape.hours), minute, title, static_cast<std::uint8_t>(pick(256))));
+    }
+    std::vector<EventEntry> expected = events;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const EventEntry& a, const EventEntry& b) { return compare_events(a, b) < 0; });
+    std::vector<EventEntry> sorted = events;
+    sort_events(sorted.data(), shape.count);
+    for (int i = 0; i < shape.count; ++i) {
+      const EventEntry& a = sorted[static_cast<size_t>(i)];
+      const EventEntry& b = expected[static_cast<size_t>(i)];
+      ASSERT_EQ(std::tie(a.original_network_id, a.transport_stream_id, a.service_id, a.day_number, a.hour,
+                         a.minute, a.title_offset, a.av_flags, a.network_group_size, a.service_group_size,
+                         a.day_group_size),
+                std::tie(b.original_network_id, b.transport_stream_id, b.service_id, b.day_number, b.hour,
+                         b.minute, b.title_offset, b.av_flags, b.network_group_size, b.service_group_size,
+                         b.day_group_size))
+          << shape.count << " events, entry " << i;
+    }
+  }
+}
+
+// More services than compact keys rank take the general sort: the same
+// order all the same.
+TEST(EventOrder, ManyServicesSortAsAStableSortByCompareEvents) {
+  std::mt19937 rng(1101);
+  std::vector<EventEntry> events;
+  for (int i = 0; i < 20000; ++i) {
+    events.push_back(event(1, static_cast<std::uint16_t>(rng() % 3), static_cast<std::uint16_t>(rng() % 6000),
+                           static_cast<std::uint16_t>(52927 + rng() % 30), static_cast<int>(rng() % 24),
+                           static_cast<int>(rng() % 60), static_cast<std::int32_t>(rng() % 4) * 30,
+                           static_cast<std::uint8_t>(rng())));
+  }
+  std::vector<EventEntry> expected = events;
+  std::stable_sort(expected.begin(), expected.end(),
+                   [](const EventEntry& a, const EventEntry& b) { return compare_events(a, b) < 0; });
+  sort_events(events.data(), static_cast<std::int32_t>(events.size()));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    ASSERT_EQ(compare_events(events[i], expected[i]), 0) << i;
+    ASSERT_EQ(events[i].av_flags, expected[i].av_flags) << i;
+  }
+}
+
 TEST(EventOrder, EqualEventsKeepTheirStoredOrder) {
   std::vector<EventEntry> events;
   for (int i = 0; i < 50; ++i) events.push_back(event(1, 1, 1, 5, 10, 0, 0, static_cast<std::uint8_t>(i)));

@@ -27,31 +27,46 @@ class GroupSizes {
   void add(const EventEntry* events, std::int32_t count);
 
  private:
-  // Open-addressing table from a key (packed ids, or a day) to a body size
-  // (and, for services, a small number of their own). A size of 0 marks a
-  // free slot: a stored group's body is never empty. It starts empty and
-  // doubles whenever it would become more than half full, so a run holds
-  // only the slots its groups need.
-  struct Slot {
-    std::uint64_t key;
-    std::int32_t size;
-    std::int32_t number;
-  };
+  // Open-addressing table from a key to a value that is never 0 once
+  // stored (0 marks a free slot). It starts empty and doubles whenever it
+  // would become more than half full, so a run holds only the slots its
+  // groups need. `first_slot` places a key.
+  template <typename Key, std::size_t (*first_slot)(Key)>
   class Table {
    public:
-    // The key's slot, or a free one (size 0) when the key is not stored.
-    const Slot& find(std::uint64_t key) const;
-    // Adds to a key's size, inserting it if needed; returns its slot,
-    // valid until the next add.
-    Slot& add(std::uint64_t key, std::int32_t bytes, bool* is_new);
+    // The key's value, 0 when it is not stored.
+    std::int32_t value(Key key) const;
+    // The key's value, stored as 0 when it is new (the caller then makes it
+    // non-zero); valid until the next call.
+    std::int32_t& value(Key key, bool* is_new);
     // Number of keys stored.
-    std::int32_t count() const { return static_cast<std::int32_t>(used_); }
+    std::int32_t count() const { return used_; }
 
    private:
-    std::size_t index_of(std::uint64_t key) const;
+    struct Slot {
+      Key key;
+      std::int32_t value;
+    };
+    std::size_t index_of(Key key) const;
     void grow();
     std::vector<Slot> slots_;
-    std::size_t used_ = 0;
+    std::int32_t used_ = 0;
+  };
+  // Packed ids spread over the slots by their mixed bits.
+  static std::size_t mixed(std::uint64_t key);
+  // A service's days lie close together, so a day's low bits place it:
+  // days in a row take slots in a row.
+  static std::size_t itself(std::uint16_t day) { return day; }
+  // Packed ids to their dense number plus one.
+  using Numbers = Table<std::uint64_t, &GroupSizes::mixed>;
+  // The days of one service to their body sizes.
+  using Days = Table<std::uint16_t, &GroupSizes::itself>;
+  // The key's number, the next one when it is new.
+  static std::int32_t number_of(Numbers& numbers, std::uint64_t key, bool* is_new);
+  struct Service {
+    std::int32_t body = 0;
+    std::int32_t network = 0;
+    Days days;
   };
 
   // One service has days of at most two calendar years (the year is read
@@ -59,11 +74,17 @@ class GroupSizes {
   // during one conversion, and such events are refused.
   static constexpr std::int32_t kMaxServiceDays = 1023;
 
-  Table networks_;
-  Table services_;  // number: the service's dense index
-  std::vector<Table> service_days_;  // by service number: its days
-  std::int32_t network_count_ = 0;
-  std::int32_t service_count_ = 0;
+  // The number of the service of `e`, -1 when it has no events yet. The
+  // events of a programme are of one service, and fits() and add() ask for
+  // the same one, so the last answer is kept.
+  std::int32_t service_number(const EventEntry& e) const;
+
+  Numbers network_numbers_;
+  Numbers service_numbers_;
+  std::vector<std::int32_t> network_bodies_;  // by network number
+  std::vector<Service> services_;             // by service number
+  mutable std::uint64_t last_service_key_ = ~std::uint64_t{0};
+  mutable std::int32_t last_service_ = -1;
   std::int32_t day_count_ = 0;
 };
 

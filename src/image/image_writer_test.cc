@@ -155,6 +155,42 @@ TEST_F(BuildImageFiles, WritesImageAndSummary) {
             "  34+20+4=58 Bytes\n");
 }
 
+// The file is written from the image's parts in the stores; it holds the
+// very bytes that are returned for an upload, descriptions and their
+// terminator included, and the bytes are the same whether a file is written
+// or not.
+TEST_F(BuildImageFiles, FileHoldsTheReturnedBytes) {
+  auto fill = [](EpgStores& stores) {
+    for (int t = 0; t < 30; ++t) {
+      const std::int32_t offset = stores.title_pool_length;
+      add_title(stores, TitleKey{3, 0x01, 0x30, "Titel " + std::to_string(t), t % 2 ? "Folge" : ""});
+      add_event(stores, static_cast<std::uint16_t>(28106 + t % 4), 52927, t % 24, 10, offset);
+      const std::string text(static_cast<std::size_t>(40 + t), static_cast<char>('a' + t % 26));
+      encode_description_record(text, offset, stores.description_pool + stores.description_pool_length);
+      stores.description_pool_length += description_record_length(text.size());
+    }
+  };
+  EpgStores written;
+  fill(written);
+  Bytes bytes{0xEE};
+  EXPECT_EQ(build_image(written, &paths_, console_, &bytes), ImageOutcome::written);
+  const std::string file = read_file(paths_.image_path);
+  EXPECT_EQ(Bytes(file.begin(), file.end()), bytes);
+  EXPECT_EQ(std::memcmp(bytes.data() + bytes.size() - 4, "\0\0\0\0", 4), 0);
+
+  EpgStores in_memory;
+  fill(in_memory);
+  CaptureConsole console;
+  Bytes only_returned;
+  EXPECT_EQ(build_image(in_memory, nullptr, console, &only_returned), ImageOutcome::written);
+  EXPECT_EQ(only_returned, bytes);
+
+  // Without an event no bytes are returned.
+  EpgStores empty;
+  EXPECT_EQ(build_image(empty, &paths_, console, &bytes), ImageOutcome::no_event);
+  EXPECT_TRUE(bytes.empty());
+}
+
 TEST_F(BuildImageFiles, NoEventKeepsTheOldImage) {
   EpgStores stores;
   EXPECT_EQ(build_image(stores, &paths_, console_), ImageOutcome::no_event);

@@ -11,7 +11,7 @@
 
 #include "channels_tool/day_capacity.h"
 #include "channels_tool/listing_survey.h"
-#include "channels/sender_file.h"
+#include "common/table_file.h"
 #include "channels_tool/sender_rows.h"
 #include "common/ascii.h"
 #include "common/byte_source.h"
@@ -22,6 +22,7 @@
 #include "guide/channel_map.h"
 #include "guide/conversion_report.h"
 #include "guide/guide_recognition.h"
+#include "guide/ranked_counts.h"
 #include "guide/text_to_windows1252.h"
 #include "guide/unknown_channels.h"
 #include "image/file_replace.h"
@@ -261,7 +262,7 @@ struct MappedChannel {
 std::optional<std::vector<const SurveyedChannel*>> only_channels(const std::string& path, const ListingSurvey& survey,
                                                                  Console& errors) {
   std::string text;
-  if (!read_windows1252_text_file(path, &text, errors)) {
+  if (!read_table_file(path, &text, errors)) {
     report_missing_file(errors, path);
     return std::nullopt;
   }
@@ -460,8 +461,7 @@ int write_sender_map(const Options& options, const ListingSurvey& survey, Channe
   if (!unknown.empty()) {
     console.note("Sender, die die Kanalliste an der Position " + options.position +
                  " nicht kennt: " + std::to_string(unknown.channel_count()) + " mit " +
-                 std::to_string(unknown.programme_count()) +
-                 (unknown.programme_count() == 1 ? " Sendung" : " Sendungen") + ", die nicht ins Abbild kommen.\n" +
+                 programmes_text(unknown.programme_count()) + ", die nicht ins Abbild kommen.\n" +
                  unknown.report_rows());
   }
   return kDone;
