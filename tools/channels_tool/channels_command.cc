@@ -419,7 +419,10 @@ int write_sender_map(const Options& options, const ListingSurvey& survey, Channe
   const bool only = options.only_file.has_value();
   std::size_t written = mapped.size();
   if (options.days) {
-    DayCapacity capacity(environment.clock, options.listings);
+    // korvan finds "genre.txt" beside "sender.txt".
+    const std::filesystem::path folder =
+        *options.output == "-" ? std::filesystem::path() : std::filesystem::path(*options.output).parent_path();
+    DayCapacity capacity(environment.clock, options.listings, (folder / "genre.txt").string());
     written = days_prefix(*options.days, mapped, only, given, capacity, console);
   }
   std::vector<const SurveyedChannel*> unfit;

@@ -4,6 +4,7 @@
 #include "common/console.h"
 #include "common/dates.h"
 #include "guide/conversion.h"
+#include "guide/genre_file.h"
 
 namespace korvan::channels {
 namespace {
@@ -17,8 +18,11 @@ class SilentConsole final : public Console {
 
 }  // namespace
 
-DayCapacity::DayCapacity(const Clock& clock, std::vector<std::string> listings)
-    : clock_(clock), listings_(std::move(listings)) {}
+DayCapacity::DayCapacity(const Clock& clock, std::vector<std::string> listings, const std::string& genre_file)
+    : clock_(clock), listings_(std::move(listings)) {
+  SilentConsole console;
+  load_genre_file(genre_file, genre_words_, console);
+}
 
 HeldDays DayCapacity::held_days(const std::string& sender_text) {
   ChannelTable table;
@@ -27,6 +31,7 @@ HeldDays DayCapacity::held_days(const std::string& sender_text) {
   // A conversion resolves each listing channel to a row once; a new table
   // needs a new one.
   Conversion conversion(table, clock_, console);
+  conversion.use_genre_words(genre_words_);
   GuideFiles files;
   conversion.convert(files, listings_[0], listings_.size() > 1 ? listings_[1] : std::string(), nullptr);
   const ListingCommitEnd& end = conversion.listing_end();

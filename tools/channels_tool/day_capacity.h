@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/clock.h"
+#include "guide/listing_genre.h"
 
 namespace korvan::channels {
 
@@ -26,8 +27,10 @@ struct HeldDays {
 
 class DayCapacity {
  public:
-  // `listings` as korvan is given them (one or two, already read once).
-  DayCapacity(const Clock& clock, std::vector<std::string> listings);
+  // `listings` as korvan is given them (one or two, already read once);
+  // `genre_file` the "genre.txt" korvan will find beside "sender.txt",
+  // whose words decide which programmes share a title record.
+  DayCapacity(const Clock& clock, std::vector<std::string> listings, const std::string& genre_file);
 
   // Converts the listings with the table `sender_text` gives.
   HeldDays held_days(const std::string& sender_text);
@@ -35,6 +38,7 @@ class DayCapacity {
  private:
   const Clock& clock_;
   std::vector<std::string> listings_;
+  ListingGenreWords genre_words_;
 };
 
 }  // namespace korvan::channels
