@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes one target for a while: fuzz/run.sh TARGET SECONDS [BUILD_DIR]
 # (TARGET: conversion, conversion_differential, sender_file, inspect,
-# upload, xmltv, stream). Needs a build made with clang and -DKORVAN_FUZZ=ON (default
+# upload, xmltv, stream, channel_map). Needs a build made with clang and -DKORVAN_FUZZ=ON (default
 # folder build-fuzz). New inputs go to a work folder beside the build; the
 # seeds in fuzz/corpus/TARGET are read, never written. An input that breaks
 # a property is left as crash-*/timeout-* in the current folder: add it to

@@ -164,6 +164,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 std::string korvan_path() { return KORVAN_EXE; }
 std::string receiver_path() { return KORVAN_RECEIVER_EXE; }
 std::string inspect_path() { return KORVAN_INSPECT_EXE; }
+std::string channels_path() { return KORVAN_CHANNELS_EXE; }
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "korvan-test-XXXXXX").string();

@@ -49,6 +49,7 @@ ProcessResult run_process(const std::vector<std::string>& argv, const ProcessOpt
 std::string korvan_path();
 std::string receiver_path();
 std::string inspect_path();
+std::string channels_path();
 
 // A fresh empty folder below the system's temporary folder, removed when the
 // object goes away.

@@ -1,6 +1,8 @@
 #include "common/clock.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace korvan {
@@ -21,6 +23,20 @@ CalendarDate SystemClock::local_date() const {
     last_second = now;
   }
   return last_date;
+}
+
+bool date_from_environment(CalendarDate* date) {
+  const char* text = std::getenv("KORVAN_TODAY");
+  if (text == nullptr) return false;
+  int year = 0, month = 0, day = 0;
+  char rest = 0;
+  if (std::sscanf(text, "%4d-%2d-%2d%c", &year, &month, &day, &rest) != 3 || month < 1 || month > 12 ||
+      day < 1 || day > 31 || year < 1) {
+    std::fprintf(stderr, "KORVAN_TODAY wird ignoriert: erwartet JJJJ-MM-TT\n");
+    return false;
+  }
+  *date = CalendarDate{year, month, day};
+  return true;
 }
 
 double steady_seconds() {

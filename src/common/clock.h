@@ -39,6 +39,11 @@ class FixedClock final : public Clock {
   const LocalZone* zone_;
 };
 
+// The date KORVAN_TODAY=YYYY-MM-DD names, for reproducible runs and tests;
+// false when the variable is not set, or (with a note on standard error)
+// when it names no date.
+bool date_from_environment(CalendarDate* date);
+
 // Seconds on a steady clock, for measuring how long work takes.
 using SecondsClock = std::function<double()>;
 double steady_seconds();

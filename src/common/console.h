@@ -150,6 +150,21 @@ class StdConsole final : public Console {
   std::size_t progress_width_ = 0;     // 0: no progress line is shown
 };
 
+// Sends what would go to standard output to standard error: the messages
+// of a tool whose standard output carries something else (a listing, a
+// written file).
+class ErrorSideConsole final : public Console {
+ public:
+  explicit ErrorSideConsole(Console& console) : console_(console) {}
+  void out(std::string_view bytes) override { console_.err(bytes); }
+  void err(std::string_view bytes) override { console_.err(bytes); }
+  void out_as_received(std::string_view bytes) override { console_.err_as_received(bytes); }
+  void err_as_received(std::string_view bytes) override { console_.err_as_received(bytes); }
+
+ private:
+  Console& console_;
+};
+
 // Keeps every byte, for tests.
 class CaptureConsole final : public Console {
  public:

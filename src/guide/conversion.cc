@@ -72,6 +72,7 @@ void Conversion::begin() {
   commit_.begin();
   unknown_channels_.clear();
   odd_texts_.clear();
+  listing_end_ = ListingCommitEnd{};
   // One reading of the clock for the whole run.
   const std::uint16_t day_number = compute_today(clock_, &today_);
   text_.begin(today_);
@@ -90,6 +91,7 @@ bool Conversion::commit_listings() {
 #endif
   if (!listings_.holds_programmes()) return true;
   const ListingCommitEnd end = listings_.commit(commit_);
+  listing_end_ = end;
   if (end.image_full) report_full_listings(end, console_);
   capacity_reached_ = capacity_reached_ || end.image_full;
   return !end.image_full;

@@ -99,6 +99,9 @@ class Conversion {
   const EpgStores& stores() const { return commit_.stores(); }
   const UnknownChannels& unknown_channels() const { return unknown_channels_; }
   long capacity_stop_line() const { return text_.capacity_stop_line(); }
+  // How the last commit of listings ended: whether a full image stopped
+  // it, and the days it kept.
+  const ListingCommitEnd& listing_end() const { return listing_end_; }
 
  private:
   void begin();
@@ -118,6 +121,7 @@ class Conversion {
   StreamIntake streams_;
 #endif
   std::vector<OddGuideText> odd_texts_;
+  ListingCommitEnd listing_end_;
   Today today_;
   // Whether the capacity rule stopped this conversion.
   bool capacity_reached_ = false;

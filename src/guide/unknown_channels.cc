@@ -10,7 +10,7 @@
 
 namespace korvan {
 
-void UnknownChannels::add_programme(std::string_view name, std::string_view xmltv_id) {
+void UnknownChannels::add_programmes(std::string_view name, std::string_view xmltv_id, long count) {
   std::string key;
   if (xmltv_id.empty()) {
     key.assign(1, 'n').append(name);
@@ -20,8 +20,8 @@ void UnknownChannels::add_programme(std::string_view name, std::string_view xmlt
   }
   auto [slot, added] = index_by_key_.try_emplace(std::move(key), channels_.size());
   if (added) channels_.push_back(Channel{std::string(name.empty() ? xmltv_id : name), std::string(xmltv_id), 0, std::string()});
-  ++channels_[slot->second].programmes;
-  ++programme_count_;
+  channels_[slot->second].programmes += count;
+  programme_count_ += count;
 }
 
 void UnknownChannels::add_service(std::string_view name, std::string_view numbers, long programmes) {
@@ -39,10 +39,15 @@ void UnknownChannels::clear() {
 
 std::string UnknownChannels::report() const {
   if (channels_.empty()) return {};
-  std::string text = "Sender, die die Sendertabelle nicht kennt: " + std::to_string(channels_.size()) +
-                     " mit " + programmes_text(programme_count_) + ", die nicht ins Abbild kamen.\n" +
-                     "Je eine Zeile f\xFCr sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
-                     "durch die Nummern des Senders ersetzen:\n";
+  return "Sender, die die Sendertabelle nicht kennt: " + std::to_string(channels_.size()) + " mit " +
+         programmes_text(programme_count_) + ", die nicht ins Abbild kamen.\n" + report_rows();
+}
+
+std::string UnknownChannels::report_rows() const {
+  if (channels_.empty()) return {};
+  std::string text =
+      "Je eine Zeile f\xFCr sender.txt (vorn die Zahl der Sendungen); SID, TSID und ONID\n"
+      "durch die Nummern des Senders ersetzen:\n";
   const RankedLines ranked = ranked_lines(
       channels_, kListedUnknownChannels, [](const Channel& channel) { return channel.programmes; },
       [](const Channel& channel) {

@@ -24,7 +24,9 @@ class UnknownChannels {
   // text formats. Channels are told apart by their id when they have one
   // (without regard to the case of A-Z, as ids are matched), otherwise by
   // their name; the first name seen for a channel is the one reported.
-  void add_programme(std::string_view name, std::string_view xmltv_id = {});
+  void add_programme(std::string_view name, std::string_view xmltv_id = {}) { add_programmes(name, xmltv_id, 1); }
+  // The same for `count` programmes of one channel at once.
+  void add_programmes(std::string_view name, std::string_view xmltv_id, long count);
 
   // Counts `programmes` programmes of a DVB service that no table row
   // matched; `numbers` are its "sender.txt" fields "SID,TSID,ONID", which
@@ -41,6 +43,9 @@ class UnknownChannels {
   // programmes (at most kListedUnknownChannels, ties in the order first
   // seen) the count and the "sender.txt" line, then how many more there are.
   std::string report() const;
+  // The report without its heading: the lines of the channels and how
+  // many more there are.
+  std::string report_rows() const;
 
  private:
   struct Channel {

@@ -1,9 +1,8 @@
 #pragma once
 // Reads an XMLTV listing with expat, streaming: every `channel` and every
 // `programme` is handed on as soon as it is complete, with the parts that
-// the conversion uses. Nothing is fetched; a DOCTYPE with an internal
-// subset is refused, as is any encoding other than UTF-8, UTF-16,
-// ISO-8859-1, ISO-8859-15, Windows-1252 and US-ASCII.
+// the conversion uses. The rules for hostile XML are those of
+// guide/guarded_xml_parser.h.
 
 #include <cstdint>
 #include <optional>
@@ -11,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "guide/guarded_xml_parser.h"
 #include "guide/line_reader.h"
 #include "guide/listing_genre.h"
 
@@ -18,7 +18,7 @@ namespace korvan {
 
 // The deepest nesting of elements read (the root element is level 1);
 // deeper is refused as soon as it shows.
-inline constexpr int kMaxListingDepth = 64;
+inline constexpr int kMaxListingDepth = kMaxXmlDepth;
 // Bytes kept of a channel id; a longer one counts by its beginning.
 inline constexpr std::size_t kMaxChannelIdBytes = 1024;
 // Categories of a programme kept while none of them gives a genre.
@@ -95,13 +95,8 @@ class XmltvHandler {
   virtual void programme(const XmltvProgramme& programme) = 0;
 };
 
-// Why a listing was refused, and where (line and column from 1, the column
-// in characters; 0 where no place is known).
-struct XmltvError {
-  unsigned long line = 0;
-  unsigned long column = 0;
-  std::string_view reason;  // German, Windows-1252
-};
+// Why a listing was refused, and where.
+using XmltvError = XmlRefusal;
 
 // Reads the whole listing; false when it is refused, with `error` set.
 // Everything handed on before a refusal must then be discarded. `genres`
@@ -110,13 +105,13 @@ bool read_xmltv(ByteSource& input, XmltvHandler& handler, XmltvError* error,
                 const ListingGenreWords& genres = ListingGenreWords::built_in());
 
 // The reasons of refusals.
-inline constexpr std::string_view kXmltvTruncated = "Datei endet mitten im XML";
-inline constexpr std::string_view kXmltvBadCharacter = "Zeichen passt nicht zur Kodierung";
-inline constexpr std::string_view kXmltvNotWellFormed = "kein wohlgeformtes XML";
+inline constexpr std::string_view kXmltvTruncated = kXmlTruncated;
+inline constexpr std::string_view kXmltvBadCharacter = kXmlBadCharacter;
+inline constexpr std::string_view kXmltvNotWellFormed = kXmlNotWellFormed;
 inline constexpr std::string_view kXmltvWrongRoot = "Wurzelelement ist nicht tv";
-inline constexpr std::string_view kXmltvInternalSubset = "DOCTYPE mit eigenen Deklarationen wird nicht gelesen";
-inline constexpr std::string_view kXmltvUnknownEncoding = "Kodierung wird nicht unterst\xFCtzt";
-inline constexpr std::string_view kXmltvTooDeep = "Elemente sind tiefer als 64 Ebenen verschachtelt";
-inline constexpr std::string_view kXmltvBrokenPacking = "gepackte Daten sind besch\xE4" "digt";
+inline constexpr std::string_view kXmltvInternalSubset = kXmlInternalSubset;
+inline constexpr std::string_view kXmltvUnknownEncoding = kXmlUnknownEncoding;
+inline constexpr std::string_view kXmltvTooDeep = kXmlTooDeep;
+inline constexpr std::string_view kXmltvBrokenPacking = kXmlBrokenPacking;
 
 }  // namespace korvan

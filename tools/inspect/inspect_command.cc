@@ -108,18 +108,6 @@ bool write_file(const std::string& path, std::string_view bytes) {
   return std::fclose(file) == 0 && written;
 }
 
-// Sends what would go to standard output to standard error: the verdict
-// while the listing itself goes to standard output.
-class ErrorSideConsole final : public Console {
- public:
-  explicit ErrorSideConsole(Console& console) : console_(console) {}
-  void out(std::string_view bytes) override { console_.err(bytes); }
-  void err(std::string_view bytes) override { console_.err(bytes); }
-
- private:
-  Console& console_;
-};
-
 std::string plural(std::size_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
