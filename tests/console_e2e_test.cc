@@ -43,7 +43,9 @@ TEST(ConsoleProcess, HelpVersionAndUnknownOptions) {
                               "0 erledigt, 1 fehlgeschlagen, 2 Aufruf fehlerhaft, 130 abgebrochen",
                               // listings, packed, their ids in sender.txt and the match by name
                               "XMLTV-Listen", "(.xml.gz)", "(.xml.xz)", "ZDF: ,28006,1079,1,zdf.de,ZDF.de",
-                              "(channel id)", "(display-name)", "korvan-inspect filminfo.bin"}) {
+                              "(channel id)", "(display-name)", "korvan-inspect filminfo.bin",
+                              // the channel table from a map, the own genre words
+                              "korvan-channels --map", "genre.txt:"}) {
       EXPECT_NE(r.out.find(topic), std::string::npos) << topic;
     }
     EXPECT_EQ(r.err, "");
