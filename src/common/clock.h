@@ -44,6 +44,20 @@ class FixedClock final : public Clock {
 // when it names no date.
 bool date_from_environment(CalendarDate* date);
 
+// The clock of a program's run: the system's, or a fixed one at the date
+// KORVAN_TODAY names.
+class RunClock {
+ public:
+  RunClock() : fixed_in_use_(date_from_environment(&fixed_date_)), fixed_(fixed_date_) {}
+  const Clock& clock() const { return fixed_in_use_ ? static_cast<const Clock&>(fixed_) : system_; }
+
+ private:
+  CalendarDate fixed_date_;
+  bool fixed_in_use_;
+  FixedClock fixed_;
+  SystemClock system_;
+};
+
 // Seconds on a steady clock, for measuring how long work takes.
 using SecondsClock = std::function<double()>;
 double steady_seconds();

@@ -21,12 +21,10 @@
 namespace korvan {
 namespace {
 
-constexpr std::uint8_t kServiceTag = 0x48;
 constexpr std::uint8_t kShortEventTag = 0x4D;
 constexpr std::uint8_t kExtendedEventTag = 0x4E;
 constexpr std::uint8_t kComponentTag = 0x50;
 constexpr std::uint8_t kContentTag = 0x54;
-constexpr std::int64_t kMjdOf1970 = 40587;
 
 int bcd_value(std::uint8_t byte) {
   const int high = byte >> 4;
@@ -72,7 +70,7 @@ bool of_chosen_language(const std::uint8_t* code, bool any_german, const std::ui
 bool well_formed(std::uint8_t tag, std::span<const std::uint8_t> body) {
   const std::size_t size = body.size();
   switch (tag) {
-    case kServiceTag: {
+    case kServiceDescriptorTag: {
       if (size < 2) return false;
       const std::size_t name_at = 2 + std::size_t{body[1]};
       return name_at < size && name_at + 1 + body[name_at] <= size;
@@ -114,7 +112,7 @@ bool eit_start_instant(const std::uint8_t* start, std::int64_t* instant) {
   const int second = bcd_value(start[4]);
   if (hour < 0 || minute < 0 || second < 0 || hour > 23 || minute > 59 || second > 59) return false;
   const std::int64_t mjd = (start[0] << 8) | start[1];
-  *instant = (mjd - kMjdOf1970) * 86400 + hour * 3600 + minute * 60 + second;
+  *instant = (mjd - kMjdOfUnixEpoch) * 86400 + hour * 3600 + minute * 60 + second;
   return true;
 }
 
@@ -199,9 +197,9 @@ void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* o
 }
 
 bool service_descriptor_name(std::span<const std::uint8_t> descriptor, std::string* name) {
-  if (descriptor.size() < 2 || descriptor[0] != kServiceTag || descriptor[1] + 2u > descriptor.size()) return false;
-  if (!well_formed(kServiceTag, descriptor.subspan(2, descriptor[1]))) return false;
-  Descriptor d(kServiceTag, descriptor.subspan(2, descriptor[1]));
+  if (descriptor.size() < 2 || descriptor[0] != kServiceDescriptorTag || descriptor[1] + 2u > descriptor.size()) return false;
+  if (!well_formed(kServiceDescriptorTag, descriptor.subspan(2, descriptor[1]))) return false;
+  Descriptor d(kServiceDescriptorTag, descriptor.subspan(2, descriptor[1]));
   if (d.get() == nullptr) return false;
   const dvbpsi_service_dr_t* service = dvbpsi_DecodeServiceDr(d.get());
   if (service == nullptr) return false;

@@ -12,6 +12,10 @@
 
 namespace korvan {
 
+// The tag of the service descriptor, which the SDT carries a service's
+// name in.
+inline constexpr std::uint8_t kServiceDescriptorTag = 0x48;
+
 // The start of an event (MJD and UTC time in BCD, 40 bits) as seconds since
 // 1970-01-01 00:00 UTC; false when it is undefined (all bits set) or
 // unreadable (a nibble above 9, an hour above 23, minutes or seconds above

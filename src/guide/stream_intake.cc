@@ -17,7 +17,6 @@ constexpr std::uint8_t kFirstScheduleTable = 0x50;
 constexpr std::uint8_t kLastEitTable = 0x6F;
 constexpr std::uint8_t kSdtActual = 0x42;
 constexpr std::uint8_t kSdtOther = 0x46;
-constexpr std::uint8_t kServiceTag = 0x48;
 constexpr std::size_t kCrcSize = 4;
 constexpr std::size_t kEitHeaderSize = 14;
 constexpr std::size_t kEventHeaderSize = 12;
@@ -130,7 +129,7 @@ void StreamIntake::sdt_section(std::span<const std::uint8_t> s) {
     at += kSdtServiceHeaderSize;
     if (at + loop_length > end) break;
     for (std::size_t d = at; d + 2 <= at + loop_length && d + 2 + s[d + 1] <= at + loop_length; d += 2 + s[d + 1]) {
-      if (s[d] != kServiceTag) continue;
+      if (s[d] != kServiceDescriptorTag) continue;
       service_names_[service_key(network, stream, service)].assign(reinterpret_cast<const char*>(&s[d]),
                                                                    2 + std::size_t{s[d + 1]});
     }

@@ -30,16 +30,8 @@ bool write_standard_output(std::string_view bytes) {
 int main(int argc, char** argv) {
   korvan::install_interrupt_handlers();
   korvan::StdConsole console;
-  korvan::SystemClock system_clock;
-  // KORVAN_TODAY makes a run take that date as today.
-  korvan::CalendarDate fixed_date;
-  korvan::FixedClock fixed_clock(fixed_date);
-  const korvan::Clock* clock = &system_clock;
-  if (korvan::date_from_environment(&fixed_date)) {
-    fixed_clock.set(fixed_date);
-    clock = &fixed_clock;
-  }
-  korvan::channels::ChannelsEnvironment environment{console, *clock, &write_standard_output};
+  const korvan::RunClock run_clock;
+  korvan::channels::ChannelsEnvironment environment{console, run_clock.clock(), &write_standard_output};
   std::vector<std::string> args(argv + 1, argv + argc);
   return korvan::channels::run_channels(args, environment);
 }
