@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <map>
+#include <initializer_list>
 #include <set>
+#include <string_view>
 
 #include "common/code_page.h"
 #include "common/dates.h"
@@ -14,6 +16,15 @@
 
 namespace korvan::inspect {
 namespace {
+
+// The parts one after the other. The page's text is put together by
+// appending, not by `"literal" + std::string`, whose inlined insert GCC 12
+// takes for an overlapping copy at -O3 (-Wrestrict).
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (const std::string_view part : parts) text.append(part);
+  return text;
+}
 
 using check::DayGroup;
 using check::IndexEvent;
@@ -58,7 +69,7 @@ std::string figures_json(const GuidePageInput& input) {
   std::string json = "[";
   for (const auto& [name, value] : figures) {
     if (json.size() > 1) json += ',';
-    json += "[" + json_string(name) + "," + json_string(value) + "]";
+    json += joined({"[", json_string(name), ",", json_string(value), "]"});
   }
   return json + "]";
 }
@@ -67,7 +78,7 @@ std::string warnings_json(const std::vector<check::Finding>& oddities) {
   std::string json = "[";
   for (const check::Finding& oddity : oddities) {
     if (json.size() > 1) json += ',';
-    json += json_string("Warnung bei Byte " + std::to_string(oddity.offset) + ": " + oddity.text);
+    json += json_string(joined({"Warnung bei Byte ", std::to_string(oddity.offset), ": ", oddity.text}));
   }
   return json + "]";
 }
@@ -83,10 +94,10 @@ std::string titles_json(const check::ImageContents& contents, std::map<std::uint
   for (const TitleRecord& title : contents.titles) {
     index_of.emplace(static_cast<std::uint32_t>(title.offset), index_of.size());
     if (json.size() > 1) json += ',';
-    json += "[" + json_string(shown(title.title)) + "," +
-            (title.has_subtitle ? json_string(shown(title.subtitle)) : std::string("null")) + "," +
-            std::to_string(title.genre) + "," + std::to_string(title.duration_hours * 60 + title.duration_minutes) +
-            ",";
+    json += joined({"[", json_string(shown(title.title)), ",",
+                    title.has_subtitle ? json_string(shown(title.subtitle)) : std::string("null"), ",",
+                    std::to_string(title.genre), ",",
+                    std::to_string(title.duration_hours * 60 + title.duration_minutes), ","});
     const auto description = descriptions.find(title.offset);
     json += description == descriptions.end() ? std::string("\"\"") : json_string(shown(*description->second));
     json += "]";
@@ -178,8 +189,8 @@ std::string guide_page(const GuidePageInput& input, const ChannelTable& channels
     const ClockChange change = clock_change_on(mjd, zone);
     if (change.hour < 0) continue;
     if (clock_changes_json.size() > 1) clock_changes_json += ',';
-    clock_changes_json +=
-        json_string(iso) + ":{\"hour\":" + std::to_string(change.hour) + ",\"text\":" + json_string(change.text) + "}";
+    clock_changes_json += joined({json_string(iso), ":{\"hour\":", std::to_string(change.hour), ",\"text\":",
+                                  json_string(change.text), "}"});
   }
   days_json += "]";
   clock_changes_json += "}";
@@ -195,9 +206,9 @@ std::string guide_page(const GuidePageInput& input, const ChannelTable& channels
   for (const NetworkGroup& network : contents.networks) {
     for (const ServiceGroup& service : network.services) {
       if (services_json.size() > 1) services_json += ',';
-      services_json += "{\"name\":" + json_string(service_label(channels, network, service)) +
-                       ",\"coverage\":" + json_string(service_coverage_text(coverage.services[service_number++])) +
-                       ",\"days\":{";
+      services_json += joined({"{\"name\":", json_string(service_label(channels, network, service)), ",\"coverage\":",
+                               json_string(service_coverage_text(coverage.services[service_number++])),
+                               ",\"days\":{"});
       std::map<std::size_t, std::string> events_by_day;
       for (const DayGroup& day : service.days) {
         std::string& events = events_by_day[day_index[mjd_of_day_number(day.day_number)]];
@@ -207,15 +218,15 @@ std::string guide_page(const GuidePageInput& input, const ChannelTable& channels
           const bool repeat = !used_titles.insert(event.title_offset).second;
           used_flags.insert(event.av_flags);
           if (!events.empty()) events += ',';
-          events += std::to_string(event.hour * 60 + event.minute) + "," + std::to_string(title->second) + "," +
-                    std::to_string(event.av_flags) + "," + (repeat ? "1" : "0");
+          events += joined({std::to_string(event.hour * 60 + event.minute), ",", std::to_string(title->second), ",",
+                            std::to_string(event.av_flags), ",", repeat ? "1" : "0"});
         }
       }
       bool first_day = true;
       for (const auto& [index, events] : events_by_day) {
         if (!first_day) services_json += ',';
         first_day = false;
-        services_json += "\"" + std::to_string(index) + "\":[" + events + "]";
+        services_json += joined({"\"", std::to_string(index), "\":[", events, "]"});
       }
       services_json += "}}";
     }
@@ -233,19 +244,19 @@ std::string guide_page(const GuidePageInput& input, const ChannelTable& channels
     const std::string words = av_flag_words(static_cast<std::uint8_t>(flags));
     if (words.empty()) continue;
     if (flags_json.size() > 1) flags_json += ',';
-    flags_json += "\"" + std::to_string(flags) + "\":" + json_string(shown(words));
+    flags_json += joined({"\"", std::to_string(flags), "\":", json_string(shown(words))});
   }
   flags_json += "}";
 
-  const std::string data = "{\"file\":" + json_string(input.file_name) + ",\"figures\":" + figures_json(input) +
-                           ",\"warnings\":" + warnings_json(*input.oddities) + ",\"days\":" + days_json +
-                           ",\"clockChanges\":" + clock_changes_json + ",\"genres\":" + genres_json +
-                           ",\"flags\":" + flags_json + ",\"titles\":" + titles + ",\"services\":" + services_json +
-                           "}";
+  const std::string data =
+      joined({"{\"file\":", json_string(input.file_name), ",\"figures\":", figures_json(input), ",\"warnings\":",
+              warnings_json(*input.oddities), ",\"days\":", days_json, ",\"clockChanges\":", clock_changes_json,
+              ",\"genres\":", genres_json, ",\"flags\":", flags_json, ",\"titles\":", titles,
+              ",\"services\":", services_json, "}"});
 
-  const std::string csp = "default-src 'none'; style-src '" + csp_hash_source(page_sources::kStyle) +
-                          "'; script-src '" + csp_hash_source(page_sources::kScript) +
-                          "'; base-uri 'none'; form-action 'none'";
+  const std::string csp = joined({"default-src 'none'; style-src '", csp_hash_source(page_sources::kStyle),
+                                  "'; script-src '", csp_hash_source(page_sources::kScript),
+                                  "'; base-uri 'none'; form-action 'none'"});
   // One pass over the template, so that no inserted text is read for a
   // placeholder again.
   const std::pair<std::string_view, std::string_view> parts[] = {
