@@ -324,7 +324,9 @@ TEST(KorvanProcess, InterruptAfterTheReplacementSaysTheNewImageIsWritten) {
   };
   const ProcessResult r = run_process({korvan_path(), "mguide.txt", "COM0"}, options);
   EXPECT_EQ(r.exit_status, 130);
-  EXPECT_EQ(r.err, "\nAbgebrochen; das neue Abbild filminfo.bin ist schon geschrieben.\n");
+  // Whether the report got into the pipe before the signal came depends on
+  // the timing; the verdict is the last text either way.
+  EXPECT_TRUE(r.err.ends_with("\nAbgebrochen; das neue Abbild filminfo.bin ist schon geschrieben.\n")) << r.err;
   EXPECT_TRUE(valid_image(dir.file("filminfo.bin")));
   EXPECT_EQ(files_in(dir), (std::vector<std::string>{"filminfo.bin", "mguide.txt"}));
 }
