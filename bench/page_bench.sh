@@ -8,7 +8,10 @@
 #
 # Needs korvan, korvan-inspect and korvan-guide-gen built in BUILD_DIR, and
 # Debian's chromium. The times are wall-clock times of `chromium --headless
-# --dump-dom`, which returns once the page has loaded and its script has run.
+# --screenshot`, which returns once the page has loaded, its script has run
+# and the window has been drawn: what a user waits for. (`--dump-dom` would
+# add the time to write the whole document out as text, which no user
+# waits for; it is run once at the end, to see that the page was built.)
 set -euo pipefail
 export LC_ALL=C
 
@@ -43,25 +46,34 @@ echo "Full image: $(stat -c %s filminfo.bin) bytes, $(grep -o '[0-9]* Sendetermi
 
 browser=("$CHROMIUM" --headless --disable-gpu --no-first-run --user-data-dir="$WORK/profile")
 [[ $(id -u) -ne 0 ]] || browser+=(--no-sandbox)
-# One load of a page in seconds; the DOM is kept to see that the page was built.
+# One load of a page, drawn in a window of a common size, in seconds.
 load() {
   local page=$1 start end
   start=$(date +%s.%N)
-  "${browser[@]}" --dump-dom "file://$WORK/$page#now=2003-10-13T20:00" >"$WORK/dom.html" 2>/dev/null
+  "${browser[@]}" --window-size=1280,900 --screenshot="$WORK/shot.png" \
+    "file://$WORK/$page#now=2003-10-13T20:00" >/dev/null 2>&1
   end=$(date +%s.%N)
   awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f\n", b - a }'
 }
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 load empty.html >/dev/null  # a first start fills the profile
-empty=$(for ((i = 0; i < RUNS; ++i)); do load empty.html; done | median)
-page=$(for ((i = 0; i < RUNS; ++i)); do load guide.html; done | median)
+# The two pages are loaded in turns, so that a change in the machine's load
+# falls on both; the page's cost is the median of the pairs' differences.
+: >"$WORK/times"
+for ((i = 0; i < RUNS; ++i)); do
+  echo "$(load empty.html) $(load guide.html)" >>"$WORK/times"
+done
+empty=$(cut -d' ' -f1 "$WORK/times" | median)
+page=$(cut -d' ' -f2 "$WORK/times" | median)
+cost=$(awk '{ printf "%.3f\n", $2 - $1 }' "$WORK/times" | median)
+[[ -s "$WORK/shot.png" ]] || { echo "page_bench: chromium drew no picture" >&2; exit 1; }
+"${browser[@]}" --dump-dom "file://$WORK/guide.html#now=2003-10-13T20:00" >"$WORK/dom.html" 2>/dev/null
 blocks=$(grep -o 'class="event' "$WORK/dom.html" | wc -l)
-# The page notes when, after its navigation began, the first day stood.
+# The page notes when, after its navigation began, the first day was built.
 shown=$(grep -o 'data-shown-after-ms="[0-9]*"' "$WORK/dom.html" | grep -o '[0-9]*')
-cost=$(awk -v p="$page" -v e="$empty" 'BEGIN { printf "%.3f", p - e }')
 verdict=$(awk -v c="$cost" 'BEGIN { print (c <= 2) ? "met" : "MISSED" }')
-echo "Loaded in headless Chromium (median of $RUNS): empty page $empty s, guide page $page s" \
+echo "Loaded in headless Chromium (medians of $RUNS pairs): empty page $empty s, guide page $page s" \
   "($blocks blocks of the first day); the page's own cost $cost s (goal <= 2 s): $verdict;" \
-  "the page itself saw its first day drawn $shown ms after its navigation began (last load)"
+  "the page itself saw its first day built $shown ms after its navigation began"
 echo "Load on this machine while measuring: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"

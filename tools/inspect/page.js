@@ -3,7 +3,11 @@
 // data object. Every text from the image reaches the page through
 // textContent only.
 (function () {
-  const data = JSON.parse(document.getElementById('guide-data').textContent);
+  // Once parsed, the data's text leaves the document: the page keeps one
+  // copy of it, not two, and whatever walks the document skips it.
+  const dataElement = document.getElementById('guide-data');
+  const data = JSON.parse(dataElement.textContent);
+  dataElement.remove();
   const MINUTES_PER_DAY = 1440;
   const WEEKDAYS = ['So', 'Mo', 'Di', 'Mi', 'Do', 'Fr', 'Sa'];
 
@@ -125,6 +129,27 @@
     return button;
   }
 
+  // The printed list of the shown day is built when a print begins, not
+  // with every day shown: it doubles what a day costs and is rarely wanted.
+  let printedDay = null;
+  function buildPrintList() {
+    const dayIndex = Number(document.getElementById('day').value);
+    if (printedDay === dayIndex || data.days.length === 0) return;
+    printedDay = dayIndex;
+    const printList = [element('h2', '', 'Sendungen am ' + dayLabel(data.days[dayIndex]))];
+    for (const service of data.services) {
+      const items = element('ul');
+      for (const event of eventsOf(service, String(dayIndex))) {
+        const [title, , , duration] = event.title;
+        items.append(element('li', '', clock(event.start) + '  ' + (title || '(ohne Titel)') + ' (' + length(duration) + ')'));
+      }
+      if (items.hasChildNodes()) printList.push(element('h3', '', service.name), items);
+    }
+    document.getElementById('print-list').replaceChildren(...printList);
+  }
+  window.addEventListener('beforeprint', buildPrintList);
+  window.matchMedia('print').addEventListener('change', (query) => { if (query.matches) buildPrintList(); });
+
   function showDay(dayIndex, current) {
     const day = data.days[dayIndex];
     const clockChange = data.clockChanges[day];
@@ -132,20 +157,16 @@
     shownEvents.clear();
     const rows = element('div', 'rows');
     rows.append(hourAxis(clockChange));
-    const printList = [element('h2', '', 'Sendungen am ' + dayLabel(day))];
     let count = 0;
     for (const service of data.services) {
       const row = element('div', 'row');
       const name = element('div', 'name');
       name.append(element('strong', '', service.name), element('small', '', service.coverage));
       const track = element('div', 'track');
-      const items = element('ul');
       for (const event of eventsOf(service, String(dayIndex))) {
         const id = 'e' + count++;
         shownEvents.set(id, Object.assign(event, { service: service.name, day }));
         track.append(block(event, id));
-        const [title, , , duration] = event.title;
-        items.append(element('li', '', clock(event.start) + '  ' + (title || '(ohne Titel)') + ' (' + length(duration) + ')'));
       }
       if (!track.hasChildNodes()) track.append(element('span', 'empty', 'keine Sendungen an diesem Tag'));
       if (current.day === day) {
@@ -156,7 +177,6 @@
       }
       row.append(name, track);
       rows.append(row);
-      if (items.hasChildNodes()) printList.push(element('h3', '', service.name), items);
     }
     const grid = document.getElementById('grid');
     grid.replaceChildren(rows);
@@ -166,7 +186,7 @@
     const from = (current.day === day ? current.minute : first) - 60;
     const trackWidth = rows.querySelector('.track').clientWidth;
     grid.scrollLeft = Math.max(0, from) / MINUTES_PER_DAY * trackWidth;
-    document.getElementById('print-list').replaceChildren(...printList);
+    printedDay = null;
     document.getElementById('details').replaceChildren(
       element('p', '', 'Eine Sendung anklicken oder mit der Tabulatortaste ansteuern, um ihre Angaben zu sehen.'));
   }
