@@ -165,20 +165,22 @@ median_times() {
     END { print median(wall, NR), median(cpu, NR) }' "$WORK/times"
 }
 
-# Medians over pairs of runs, korvan on a guide and `wc -l` on the same
-# file, one right after the other so that both see the same load on the
-# machine: wall time and processor time (user + system, as the system
-# charged the process) of each in microseconds, and the median of the
-# ratios of the two, each measured by korvan-cpu-time around the process.
-paired_with_wc() {
+# Medians over pairs of runs, korvan on a guide and another command (`wc -l`
+# or `cat` on the same file, its output thrown away), one right after the
+# other so that both see the same load on the machine: wall time and
+# processor time (user + system, as the system charged the process) of each
+# in microseconds, and the median of the ratios of the two, each measured by
+# korvan-cpu-time around the process.
+paired_with() {
   local file=$1 i
+  shift
   : > "$WORK/pair-korvan"
-  : > "$WORK/pair-wc"
+  : > "$WORK/pair-other"
   for (( i = 0; i < PAIRED_RUNS; ++i )); do
-    "$CPU_TIME" "$WORK/pair-korvan" "$KORVAN" "$file" COM0 > "$WORK/paired.console" 2> "$WORK/paired.errors"
-    "$CPU_TIME" "$WORK/pair-wc" wc -l "$file" > /dev/null
+    "$CPU_TIME" "$WORK/pair-korvan" "$KORVAN" "$file" COM0 > "$WORK/paired.console" 2> "$WORK/paired.errors" || true
+    "$CPU_TIME" "$WORK/pair-other" "$@" > /dev/null
   done
-  paste -d ' ' "$WORK/pair-korvan" "$WORK/pair-wc" | awk '
+  paste -d ' ' "$WORK/pair-korvan" "$WORK/pair-other" | awk '
     function median(v, n,   i, j, x) {
       for (i = 2; i <= n; ++i) { x = v[i]; for (j = i - 1; j >= 1 && v[j] > x; --j) v[j + 1] = v[j]; v[j + 1] = x }
       return (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
@@ -224,7 +226,7 @@ for name in $GUIDES; do
   read -r READ[$name] READ_CPU[$name] < <(median_times "$WORK/$name.read" "$PLAIN" "$WORK/$name.txt")
   PEAK[$name]=$(peak_kib "$KORVAN" "$WORK/$name.txt" COM0)
   read -r PAIR_KORVAN[$name] PAIR_WC[$name] PAIR_RATIO[$name] PAIR_KORVAN_CPU[$name] PAIR_WC_CPU[$name] \
-    PAIR_RATIO_CPU[$name] < <(paired_with_wc "$WORK/$name.txt")
+    PAIR_RATIO_CPU[$name] < <(paired_with "$WORK/$name.txt" wc -l "$WORK/$name.txt")
 done
 
 echo
@@ -344,7 +346,7 @@ fi
 # reading the file costs (`cat` with the page cache warm), in bounded memory.
 # The stream lives in the work folder and goes with it.
 echo
-echo "DVB transport stream ($RUNS runs each, median) ..."
+echo "DVB transport stream ..."
 TS_RUN="$WORK/ts-run"
 mkdir -p "$TS_RUN"
 TS_FILE="$WORK/stream-256mb.ts"
@@ -359,15 +361,17 @@ if [[ "$TS_EVENTS" != "$TS_EXPECTED" || ! -s filminfo.bin ]]; then
   echo "MISMATCH stream: korvan stored ${TS_EVENTS:-no} events, the stream holds $TS_EXPECTED" >&2
   STATUS=1
 fi
-read -r TS_CONVERT TS_CONVERT_CPU < <(median_times "$WORK/ts.console" korvan_quiet "$TS_FILE" COM0)
-read -r TS_CAT TS_CAT_CPU < <(median_times "$WORK/ts.cat" cat "$TS_FILE")
+# In pairs with `cat` on the same file into /dev/null, as for `wc -l`.
+read -r TS_KORVAN TS_CAT TS_RATIO TS_KORVAN_CPU TS_CAT_CPU TS_RATIO_CPU \
+  < <(paired_with "$TS_FILE" cat "$TS_FILE")
 TS_PEAK=$(peak_kib "$KORVAN" "$TS_FILE" COM0)
 cd "$RUN"
-awk -v bytes="$(sed -n 's/^bytes=//p' "$TS_FILE.stats")" -v events="$TS_EXPECTED" -v t="$TS_CONVERT" \
-    -v c="$TS_CAT" -v tc="$TS_CONVERT_CPU" 'BEGIN {
-  printf "  %.1f MB, %d events: korvan %.3f s (cpu %.3f s), cat %.3f s\n", bytes / 1e6, events, t, tc, c }'
-ts_ratio=$(ratio "$TS_CONVERT" "$TS_CAT")
-echo "  conversion / cat = $ts_ratio (target <= 1.5): $(verdict "$ts_ratio" 1.5)"
+awk -v bytes="$(sed -n 's/^bytes=//p' "$TS_FILE.stats")" -v events="$TS_EXPECTED" -v runs="$PAIRED_RUNS" \
+    -v k="$TS_KORVAN" -v c="$TS_CAT" -v kc="$TS_KORVAN_CPU" -v cc="$TS_CAT_CPU" 'BEGIN {
+  printf "  %.1f MB, %d events (%d runs in pairs, medians): korvan %.1f ms (cpu %.1f ms), cat %.1f ms (cpu %.1f ms)\n",
+    bytes / 1e6, events, runs, k / 1000, kc / 1000, c / 1000, cc / 1000 }'
+echo "  conversion / cat, wall = $TS_RATIO (target <= 1.5): $(verdict "$TS_RATIO" 1.5)"
+echo "  conversion / cat, cpu = $TS_RATIO_CPU (target <= 1.5): $(verdict "$TS_RATIO_CPU" 1.5)"
 if [[ "$TS_PEAK" == n/a ]]; then
   echo "  peak resident memory: not measured (/usr/bin/time is missing)"
 else

@@ -59,6 +59,15 @@ bool put_low_byte(std::string& out, std::uint8_t byte) {
   return true;
 }
 
+// The printable ASCII bytes of `text` from `at` on, the same in every
+// single-byte table, appended in one piece; returns where they end.
+std::size_t put_ascii_run(std::span<const std::uint8_t> text, std::size_t at, std::string& out) {
+  std::size_t end = at;
+  while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F) ++end;
+  out.append(reinterpret_cast<const char*>(text.data() + at), end - at);
+  return end;
+}
+
 void put_code_or_unknown(std::string& out, char16_t code) {
   if (code == 0) {
     out += '?';
@@ -69,6 +78,8 @@ void put_code_or_unknown(std::string& out, char16_t code) {
 
 void decode_6937(std::span<const std::uint8_t> text, std::string& out) {
   for (std::size_t i = 0; i < text.size(); ++i) {
+    i = put_ascii_run(text, i, out);
+    if (i == text.size()) break;
     const std::uint8_t byte = text[i];
     if (byte >= 0xC1 && byte <= 0xCF) {
       const char16_t* composed = kIso6937Composed[byte - 0xC1];
@@ -92,7 +103,10 @@ void decode_6937(std::span<const std::uint8_t> text, std::string& out) {
 }
 
 void decode_8859(int part, std::span<const std::uint8_t> text, std::string& out) {
-  for (std::uint8_t byte : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    i = put_ascii_run(text, i, out);
+    if (i == text.size()) break;
+    const std::uint8_t byte = text[i];
     if (!put_low_byte(out, byte)) put_code_or_unknown(out, kIso8859Upper[part][byte - 0xA0]);
   }
 }

@@ -59,6 +59,23 @@ TEST(TransportStream, SectionCrcIsMpeg2s) {
   const std::string check = "123456789";
   EXPECT_EQ(section_crc(reinterpret_cast<const std::uint8_t*>(check.data()), check.size()), 0x0376E6E7u);
   EXPECT_EQ(section_crc(nullptr, 0), 0xFFFFFFFFu);
+  // Eight bytes at a time and the rest one by one give what the bitwise
+  // definition gives, at every length and start.
+  const auto bitwise = [](const std::uint8_t* bytes, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+      crc ^= std::uint32_t{bytes[i]} << 24;
+      for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+  };
+  Bytes data;
+  for (int i = 0; i < 64; ++i) data.push_back(static_cast<std::uint8_t>(i * 37 + 11));
+  for (std::size_t start = 0; start < 8; ++start) {
+    for (std::size_t size = 0; start + size <= data.size(); ++size) {
+      EXPECT_EQ(section_crc(data.data() + start, size), bitwise(data.data() + start, size)) << start << "+" << size;
+    }
+  }
 }
 
 TEST(TransportStream, IsRecognisedByFivePacketsInARow) {

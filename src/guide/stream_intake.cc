@@ -78,7 +78,7 @@ StreamCounts StreamIntake::read(ByteSource& input, const TsLayout& layout) {
   Sections eit_sink(*this, true);
   Sections sdt_sink(*this, false);
   TsPacket packet;
-  while (reader.next(&packet)) {
+  while (reader.next_of(kEitPid, kSdtPid, &packet)) {
     if (packet.pid == kEitPid) {
       eit.push(packet, eit_sink);
     } else if (packet.pid == kSdtPid) {

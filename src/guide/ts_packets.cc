@@ -71,6 +71,29 @@ bool TsPacketReader::resync() {
   }
 }
 
+bool TsPacketReader::next_of(std::uint16_t first, std::uint16_t second, TsPacket* packet) {
+  for (;;) {
+    // The whole units in the buffer are passed over where they lie; the
+    // rest (a unit cut by the buffer's end, a missing sync byte, the PIDs
+    // asked for) goes through next().
+    if (end_ - pos_ >= spacing_) {
+      const std::uint8_t* const base = buffer_.data();
+      const std::size_t last = end_ - spacing_;
+      std::size_t at = pos_;
+      long passed = 0;
+      for (; at <= last; at += spacing_, ++passed) {
+        const std::uint8_t* const p = base + at;
+        const auto pid = static_cast<std::uint16_t>((p[1] & 0x1F) << 8 | p[2]);
+        if (p[0] != kSyncByte || pid == first || pid == second) break;
+      }
+      pos_ = at;
+      packets_ += passed;
+    }
+    if (!next(packet)) return false;
+    if (packet->pid == first || packet->pid == second) return true;
+  }
+}
+
 bool TsPacketReader::next(TsPacket* packet) {
   std::size_t available = 0;
   for (;;) {

@@ -53,6 +53,10 @@ class TsPacketReader {
   // The next packet; false at the end of what can be read. The packet's
   // bytes stay valid until the next call.
   bool next(TsPacket* packet);
+  // The next packet of PID `first` or `second`; the packets of other PIDs
+  // before it are passed over (counted, their sync bytes checked) with a
+  // look at their first three bytes only.
+  bool next_of(std::uint16_t first, std::uint16_t second, TsPacket* packet);
 
   long packets() const { return packets_; }
   long resyncs() const { return resyncs_; }
