@@ -1,5 +1,7 @@
 #include "capacity_model.h"
 
+#include "common/service_key.h"
+
 namespace korvan::bench {
 namespace {
 
@@ -9,8 +11,7 @@ constexpr long kExactLimit = TITLE_INDEX_CAPACITY - 33;
 constexpr long kQuickBytesPerEvent = 14;
 
 std::uint64_t service_of(const EventPlace& place) {
-  return (std::uint64_t{place.original_network_id} << 32) |
-         (std::uint64_t{place.transport_stream_id} << 16) | place.service_id;
+  return service_key(place.original_network_id, place.transport_stream_id, place.service_id);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/code_page.h"
+#include "common/service_key.h"
 #include "guide_text.h"
 #include "random_source.h"
 
@@ -53,9 +54,9 @@ std::vector<ListingChannel> listing_channels(const ChannelTable& table, int want
   std::set<std::uint64_t> services;
   for (int row = kFirstChannelRow; row < table.size() && static_cast<int>(channels.size()) < wanted; ++row) {
     const ChannelEntry& entry = table.row(row);
-    const std::uint64_t service = (std::uint64_t{entry.original_network_id} << 32) |
-                                  (std::uint64_t{entry.transport_stream_id} << 16) | entry.service_id;
-    if (!services.insert(service).second) continue;
+    if (!services.insert(service_key(entry.original_network_id, entry.transport_stream_id, entry.service_id)).second) {
+      continue;
+    }
     std::string_view name = entry.name;
     if (name.ends_with(": ")) name.remove_suffix(2);
     channels.push_back({channel_id(name, taken), xml_text(name)});

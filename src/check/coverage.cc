@@ -6,6 +6,7 @@
 
 #include "common/dates.h"
 #include "common/image_capacity.h"
+#include "common/service_key.h"
 
 namespace korvan::check {
 namespace {
@@ -62,8 +63,7 @@ CoverageTally::CoverageTally() : days_(65536, false) {}
 
 void CoverageTally::add_event(std::uint16_t original_network_id, std::uint16_t transport_stream_id,
                               std::uint16_t service_id, std::uint16_t day_number) {
-  const std::uint64_t service = std::uint64_t{original_network_id} << 32 |
-                                std::uint64_t{transport_stream_id} << 16 | service_id;
+  const std::uint64_t service = service_key(original_network_id, transport_stream_id, service_id);
   if (service != last_service_) {
     ++services_;
     ++day_groups_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/service_key.h"
 #include "guide/duration.h"
 #include "image/byte_layout.h"
 #include "image/epg_stores.h"
@@ -108,8 +109,7 @@ void ListingSchedule::IndexTable::clear() {
 
 std::uint64_t ListingSchedule::service_of(const ListingProgramme& p) const {
   const ChannelEntry& row = table_.row(p.channel_row);
-  return (std::uint64_t{row.original_network_id} << 32) | (std::uint64_t{row.transport_stream_id} << 16) |
-         row.service_id;
+  return service_key(row.original_network_id, row.transport_stream_id, row.service_id);
 }
 
 std::uint32_t ListingSchedule::broadcast_hash(const ListingProgramme& p) const {

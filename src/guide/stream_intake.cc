@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/dates.h"
+#include "common/service_key.h"
 #include "guide/eit_event.h"
 #include "guide/psi_sections.h"
 
@@ -24,10 +25,6 @@ constexpr std::size_t kSdtHeaderSize = 11;
 constexpr std::size_t kSdtServiceHeaderSize = 5;
 
 std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-
-std::uint64_t service_key(std::uint16_t network, std::uint16_t stream, std::uint16_t service) {
-  return std::uint64_t{network} << 32 | std::uint64_t{stream} << 16 | service;
-}
 
 bool is_current(std::span<const std::uint8_t> section) { return (section[5] & 1) != 0; }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <vector>
 
+#include "common/service_key.h"
 #include "image/byte_layout.h"
 
 namespace korvan {
@@ -35,10 +36,14 @@ static_assert(sizeof(EventEntry) == 28, "every field of an entry must be carried
 constexpr int kCarriedBits = 17;
 constexpr std::uint64_t kCarriedMask = (std::uint64_t{1} << kCarriedBits) - 1;
 
+// The group keys of an entry in one number: network, service and day from
+// the top bits down.
+std::uint64_t group_keys(const EventEntry& e) {
+  return service_key(e.original_network_id, e.transport_stream_id, e.service_id) << 16 | e.day_number;
+}
+
 SortKey sort_key(const EventEntry& e) {
-  std::uint64_t ids = (static_cast<std::uint64_t>(e.original_network_id) << 48) |
-                      (static_cast<std::uint64_t>(e.transport_stream_id) << 32) |
-                      (static_cast<std::uint64_t>(e.service_id) << 16) | e.day_number;
+  std::uint64_t ids = group_keys(e);
   std::uint64_t rest = (static_cast<std::uint64_t>(e.hour) << 56) |
                        (static_cast<std::uint64_t>(e.minute & 0x7F) << 49) |
                        (static_cast<std::uint64_t>(static_cast<std::uint32_t>(e.title_offset)) << kCarriedBits) |
@@ -150,8 +155,7 @@ constexpr int kCompactDigitBits = 12;
 constexpr std::ptrdiff_t kShortRun = 32;
 
 std::uint64_t service_ids(const EventEntry& e) {
-  return (static_cast<std::uint64_t>(e.original_network_id) << 32) |
-         (static_cast<std::uint64_t>(e.transport_stream_id) << 16) | e.service_id;
+  return service_key(e.original_network_id, e.transport_stream_id, e.service_id);
 }
 
 std::uint64_t low_bits(int bits) { return bits == 0 ? 0 : ~std::uint64_t{0} >> (64 - bits); }
@@ -368,14 +372,8 @@ void sort_events(EventEntry* events, std::int32_t count, SortKey* keys) {
 
 std::int32_t compute_index_size(EventEntry* events, std::int32_t count) {
   std::int32_t size = kImageHeaderSize;
-  // The group keys of an entry in one number (network, service, day from
-  // the top), compared with the entry before: a group starts where its key
-  // part changes.
-  auto group_keys = [](const EventEntry& e) {
-    return (static_cast<std::uint64_t>(e.original_network_id) << 48) |
-           (static_cast<std::uint64_t>(e.transport_stream_id) << 32) |
-           (static_cast<std::uint64_t>(e.service_id) << 16) | e.day_number;
-  };
+  // Each entry's group keys are compared with the entry before's: a group
+  // starts where its key part changes.
   std::uint64_t before = 0;
   std::int32_t g = 0, s = 0, d = 0;
   for (std::int32_t i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/service_key.h"
 #include "image/byte_layout.h"
 
 namespace korvan {
@@ -10,7 +11,9 @@ namespace {
 std::uint64_t network_key(const EventEntry& e) {
   return (static_cast<std::uint64_t>(e.original_network_id) << 16) | e.transport_stream_id;
 }
-std::uint64_t service_key(const EventEntry& e) { return (network_key(e) << 16) | e.service_id; }
+std::uint64_t service_key(const EventEntry& e) {
+  return korvan::service_key(e.original_network_id, e.transport_stream_id, e.service_id);
+}
 
 constexpr std::size_t kFirstSlots = 16;
 // Up to this many days of a programme are sorted by insertion.
