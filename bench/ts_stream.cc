@@ -1,9 +1,11 @@
 #include "ts_stream.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "common/service_key.h"
 #include "random_source.h"
 #include "tests/dvb_stream.h"
 
@@ -101,17 +103,14 @@ TsStreamStats generate_ts_stream(const TsStreamOptions& options, const ChannelTa
   // one service.
   std::vector<Service> services;
   std::vector<int> rows;
+  std::set<std::uint64_t> taken;
   for (int row = kFirstChannelRow; row < channels.size() && static_cast<int>(services.size()) < options.services;
        ++row) {
     const ChannelEntry& entry = channels.row(row);
-    const Service service{entry.service_id, entry.transport_stream_id, entry.original_network_id};
-    if (std::any_of(services.begin(), services.end(), [&](const Service& s) {
-          return s.service_id == service.service_id && s.transport_stream_id == service.transport_stream_id &&
-                 s.original_network_id == service.original_network_id;
-        })) {
+    if (!taken.insert(service_key(entry.original_network_id, entry.transport_stream_id, entry.service_id)).second) {
       continue;
     }
-    services.push_back(service);
+    services.push_back(Service{entry.service_id, entry.transport_stream_id, entry.original_network_id});
     rows.push_back(row);
   }
   stats.services = static_cast<long>(services.size());
