@@ -28,10 +28,18 @@ void put_utf8(std::string& out, char32_t code) {
   }
 }
 
+// C0 controls but the white space and DEL, in every table: they are no
+// text, and a NUL would end a record's text early.
+bool is_c0_control(char32_t code) {
+  return (code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code == 0x7F;
+}
+
 // A character of a wide table: its control codes go, the line break is a
 // blank, surrogates stand for nothing of the Basic Multilingual Plane.
 void put_wide(std::string& out, char32_t code) {
-  if (code == kWideLineBreak) {
+  if (is_c0_control(code)) {
+    out += '?';
+  } else if (code == kWideLineBreak) {
     out += ' ';
   } else if (code >= kWideControls && code < kWideControls + 0x20) {
     return;
@@ -49,9 +57,7 @@ bool put_low_byte(std::string& out, std::uint8_t byte) {
     out += ' ';
   } else if (byte >= 0x80) {
     // a control code: dropped
-  } else if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r') {
-    out += '?';
-  } else if (byte == 0x7F) {
+  } else if (is_c0_control(byte)) {
     out += '?';
   } else {
     out += static_cast<char>(byte);

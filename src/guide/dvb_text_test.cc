@@ -30,6 +30,10 @@ TEST(DvbText, EachTableGivesItsCharacters) {
       {"a\xC9" "b\xCC\xC0", "a?b??"},
       // Control codes go; the line break is a blank.
       {"Teil\x8A" "1\x86\x87", "Teil 1"},
+      // C0 controls (a NUL among them) and DEL are no text in any table.
+      {std::string("T\x00" "a\x18g\x7F", 6), "T?a?g?"},
+      {std::string("\x11\x00\x41\x00\x00\x00\x18\x00\x7F\x00\x09", 11), "A???\t"},
+      {std::string("\x15" "a\x00\x18\x7F" "b", 6), "a???b"},
       // ISO/IEC 8859-5 (0x01), -9 (0x05), -15 (0x0B) and by 0x10 0x00 n.
       {"\x01\xB0\xB1", "\xD0\x90\xD0\x91"},
       {"\x05\xDD", "\xC4\xB0"},
