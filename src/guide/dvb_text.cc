@@ -153,10 +153,9 @@ int selected_8859_part(std::uint8_t selector) { return selector == 0x08 ? 0 : se
 
 }  // namespace
 
-std::string dvb_text_utf8(std::span<const std::uint8_t> text) {
-  std::string out;
-  if (text.empty()) return out;
-  out.reserve(text.size());
+void append_dvb_text_utf8(std::span<const std::uint8_t> text, std::string& out) {
+  if (text.empty()) return;
+  out.reserve(out.size() + text.size());
   const std::uint8_t selector = text[0];
   if (selector >= 0x20) {
     decode_6937(text, out);
@@ -176,6 +175,11 @@ std::string dvb_text_utf8(std::span<const std::uint8_t> text) {
   } else {
     decode_ascii(text.subspan(std::min<std::size_t>(selector == 0x1F ? 2 : 1, text.size())), out);
   }
+}
+
+std::string dvb_text_utf8(std::span<const std::uint8_t> text) {
+  std::string out;
+  append_dvb_text_utf8(text, out);
   return out;
 }
 

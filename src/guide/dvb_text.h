@@ -15,5 +15,8 @@
 namespace korvan {
 
 std::string dvb_text_utf8(std::span<const std::uint8_t> text);
+// The same, appended to `out`: for texts made of several pieces, each
+// with its own selector.
+void append_dvb_text_utf8(std::span<const std::uint8_t> text, std::string& out);
 
 }  // namespace korvan

@@ -3,9 +3,6 @@
 #include <dvbpsi/dvbpsi.h>
 #include <dvbpsi/descriptor.h>
 #include <dvbpsi/dr_48.h>
-#include <dvbpsi/dr_4d.h>
-#include <dvbpsi/dr_4e.h>
-#include <dvbpsi/dr_54.h>
 
 #include <algorithm>
 #include <utility>
@@ -64,9 +61,8 @@ bool of_chosen_language(const std::uint8_t* code, bool any_german, const std::ui
   return any_german ? is_german(code) : std::equal(code, code + 3, first_code);
 }
 
-// Whether the lengths inside a descriptor's body stay within it. libdvbpsi's
-// decoders trust some of them (the extended event's text length, for one)
-// and would read beyond the descriptor; such descriptors are passed over.
+// Whether the lengths inside a descriptor's body stay within it; a
+// descriptor whose lengths point beyond it is passed over.
 bool well_formed(std::uint8_t tag, std::span<const std::uint8_t> body) {
   const std::size_t size = body.size();
   switch (tag) {
@@ -123,10 +119,13 @@ DurationBytes eit_duration(const std::uint8_t* duration) {
   return duration_bytes(hours * 60 + minutes);
 }
 
-void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* out) {
-  *out = EitEventTexts{};
-  std::vector<Descriptor> shorts;
-  std::vector<Descriptor> extendeds;
+void EitEventReader::read(std::span<const std::uint8_t> loop, EitEventTexts* out) {
+  out->title.clear();
+  out->subtitle.clear();
+  out->description.clear();
+  out->genre = 0;
+  shorts_.clear();
+  extendeds_.clear();
   EitAvFlags av;
   bool genre_seen = false;
   for (std::size_t at = 0; at + 2 <= loop.size();) {
@@ -137,63 +136,64 @@ void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* o
     at += 2 + length;
     if (!well_formed(tag, body)) continue;
     if (tag == kShortEventTag) {
-      Descriptor d(tag, body);
-      if (d.get() != nullptr && dvbpsi_DecodeShortEventDr(d.get()) != nullptr) shorts.push_back(std::move(d));
+      // language (3), name length, name, text length, text
+      const std::size_t text_at = 4 + std::size_t{body[3]};
+      shorts_.push_back({body.data(), body.subspan(4, body[3]), body.subspan(text_at + 1, body[text_at])});
     } else if (tag == kExtendedEventTag) {
-      Descriptor d(tag, body);
-      if (d.get() != nullptr && dvbpsi_DecodeExtendedEventDr(d.get()) != nullptr) extendeds.push_back(std::move(d));
+      // number and last number, language (3), items length, items, text
+      // length, text
+      const std::size_t text_at = 5 + std::size_t{body[4]};
+      extendeds_.push_back({static_cast<std::uint8_t>(body[0] >> 4), body.data() + 1,
+                            body.subspan(text_at + 1, body[text_at])});
     } else if (tag == kComponentTag) {
-      // Read here: libdvbpsi's component decoder keeps a copy of the
-      // component's text that deleting the descriptor does not free.
       av.add_component(body[0] & 0x0F, body[1]);
-    } else if (tag == kContentTag && !genre_seen) {
-      Descriptor d(tag, body);
-      if (d.get() == nullptr) continue;
-      const dvbpsi_content_dr_t* c = dvbpsi_DecodeContentDr(d.get());
-      if (c == nullptr) continue;
+    } else if (tag == kContentTag && !genre_seen && length % 2 == 0) {
+      // Pairs of a content nibble pair and a user byte; one of odd length
+      // is broken and passed over.
       genre_seen = true;
-      if (c->i_contents_number > 0) out->genre = eit_genre(c->p_content[0].i_type);
+      if (length > 0) out->genre = eit_genre(body[0]);
     }
   }
   out->av_flags = av.flags();
 
-  const auto short_of = [](const Descriptor& d) {
-    return static_cast<const dvbpsi_short_event_dr_t*>(d.get()->p_decoded);
-  };
-  const auto extended_of = [](const Descriptor& d) {
-    return static_cast<const dvbpsi_extended_event_dr_t*>(d.get()->p_decoded);
-  };
-
-  if (!shorts.empty()) {
-    const bool any_german = std::any_of(shorts.begin(), shorts.end(),
-                                        [&](const Descriptor& d) { return is_german(short_of(d)->i_iso_639_code); });
-    for (const Descriptor& d : shorts) {
-      const dvbpsi_short_event_dr_t* s = short_of(d);
-      if (!of_chosen_language(s->i_iso_639_code, any_german, short_of(shorts[0])->i_iso_639_code)) continue;
-      out->title = text_of(s->i_event_name, s->i_event_name_length, kMaxTitleLength);
-      out->subtitle = text_of(s->i_text, s->i_text_length, kMaxTitleLength);
+  if (!shorts_.empty()) {
+    const bool any_german = std::any_of(shorts_.begin(), shorts_.end(), [](const auto& s) { return is_german(s.code); });
+    for (const ShortEvent& s : shorts_) {
+      if (!of_chosen_language(s.code, any_german, shorts_[0].code)) continue;
+      take_text(s.name, kMaxTitleLength, &out->title);
+      take_text(s.text, kMaxTitleLength, &out->subtitle);
       break;
     }
   }
 
-  if (!extendeds.empty()) {
-    const bool any_german = std::any_of(extendeds.begin(), extendeds.end(), [&](const Descriptor& d) {
-      return is_german(extended_of(d)->i_iso_639_code);
-    });
-    const std::uint8_t* first_code = extended_of(extendeds[0])->i_iso_639_code;
-    std::vector<const dvbpsi_extended_event_dr_t*> chosen;
-    for (const Descriptor& d : extendeds) {
-      if (of_chosen_language(extended_of(d)->i_iso_639_code, any_german, first_code)) chosen.push_back(extended_of(d));
-    }
-    std::stable_sort(chosen.begin(), chosen.end(), [](const auto* a, const auto* b) {
-      return a->i_descriptor_number < b->i_descriptor_number;
-    });
-    std::string joined;
-    for (const dvbpsi_extended_event_dr_t* e : chosen) {
-      joined += dvb_text_utf8({e->i_text, static_cast<std::size_t>(std::max(e->i_text_length, 0))});
-    }
-    out->description = listing_text(joined, kMaxDescriptionLength);
+  if (!extendeds_.empty()) {
+    const bool any_german =
+        std::any_of(extendeds_.begin(), extendeds_.end(), [](const auto& e) { return is_german(e.code); });
+    const std::uint8_t* first_code = extendeds_[0].code;
+    std::erase_if(extendeds_, [&](const ExtendedEvent& e) { return !of_chosen_language(e.code, any_german, first_code); });
+    std::stable_sort(extendeds_.begin(), extendeds_.end(),
+                     [](const ExtendedEvent& a, const ExtendedEvent& b) { return a.number < b.number; });
+    // Each piece decoded with its own selector, then joined: a piece may
+    // continue the previous one's word.
+    utf8_.clear();
+    for (const ExtendedEvent& e : extendeds_) append_dvb_text_utf8(e.text, utf8_);
+    builder_.start(&out->description, kMaxDescriptionLength);
+    builder_.append(utf8_);
+    builder_.finish();
   }
+}
+
+void EitEventReader::take_text(std::span<const std::uint8_t> text, std::size_t max_bytes, std::string* out) {
+  utf8_.clear();
+  append_dvb_text_utf8(text, utf8_);
+  builder_.start(out, max_bytes);
+  builder_.append(utf8_);
+  builder_.finish();
+}
+
+void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* out) {
+  EitEventReader reader;
+  reader.read(loop, out);
 }
 
 bool service_descriptor_name(std::span<const std::uint8_t> descriptor, std::string* name) {

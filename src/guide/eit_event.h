@@ -1,14 +1,19 @@
 #pragma once
 // One event of an event information table in the image's terms: its start
-// instant, its duration, and from its descriptors (the service, short and
-// extended event and content descriptors decoded by libdvbpsi) the texts,
-// the genre and the sound and picture flags.
+// instant, its duration, and from its descriptors the texts, the genre and
+// the sound and picture flags. The event descriptors are read here, in
+// place: libdvbpsi's decoders copy every descriptor and allocate a decoded
+// one of up to 2.6 KB, which for the thousands of events of a stream cost
+// more than reading the rest of it. A service's name (a handful per
+// stream) is decoded by libdvbpsi.
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "guide/duration.h"
+#include "guide/text_to_windows1252.h"
 
 namespace korvan {
 
@@ -41,6 +46,31 @@ struct EitEventTexts {
 // among them. Genre from the first content descriptor, flags from the
 // component descriptors.
 void read_event_descriptors(std::span<const std::uint8_t> loop, EitEventTexts* out);
+
+// read_event_descriptors for event after event, its working memory kept
+// from one to the next.
+class EitEventReader {
+ public:
+  void read(std::span<const std::uint8_t> loop, EitEventTexts* out);
+
+ private:
+  struct ShortEvent {
+    const std::uint8_t* code;  // ISO 639, three bytes
+    std::span<const std::uint8_t> name;
+    std::span<const std::uint8_t> text;
+  };
+  struct ExtendedEvent {
+    std::uint8_t number;
+    const std::uint8_t* code;
+    std::span<const std::uint8_t> text;
+  };
+  void take_text(std::span<const std::uint8_t> text, std::size_t max_bytes, std::string* out);
+
+  std::vector<ShortEvent> shorts_;
+  std::vector<ExtendedEvent> extendeds_;
+  std::string utf8_;
+  ListingTextBuilder builder_;
+};
 
 // A service descriptor's (0x48) service name, as the image's text; false
 // when `descriptor` (tag, length and body) is none or is broken.

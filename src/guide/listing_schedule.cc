@@ -12,7 +12,10 @@
 namespace korvan {
 namespace {
 
-bool before(const ListingProgramme& a, const ListingProgramme& b) {
+// By start instant, equal instants in the order taken: for programmes and
+// their sort keys.
+template <class Held>
+bool before(const Held& a, const Held& b) {
   return a.instant != b.instant ? a.instant < b.instant : a.order < b.order;
 }
 
@@ -24,9 +27,6 @@ std::string_view stored_subtitle(const ListingProgramme& p) {
 TitleKey title_key(const ListingProgramme& p) {
   return TitleKey{p.genre, p.duration_hours, p.duration_minutes, p.title, stored_subtitle(p)};
 }
-
-// Slots of an index table at first: a listing holds thousands of programmes.
-constexpr std::size_t kFirstSlots = 8192;
 
 // Events the image can admit at most: each takes 6 index bytes at least.
 constexpr std::size_t kMostHeldAtOnce = TITLE_INDEX_CAPACITY / kIndexEventSize;
@@ -68,43 +68,6 @@ bool beyond_capacity(std::int64_t events, std::int64_t record_bytes) {
                   : kEmptyIndexSize + kNetworkHeaderSize + kServiceHeaderSize + kDayHeaderSize + kIndexEventSize * stored;
   return record_bytes + events * kEstimatedIndexBytesPerEvent > TITLE_INDEX_CAPACITY &&
          record_bytes + least_index > TITLE_INDEX_CAPACITY - kCapacityReserve;
-}
-
-template <class Same>
-std::uint32_t& ListingSchedule::IndexTable::find_or_add(std::uint32_t index, std::uint32_t hash, const Same& same,
-                                                        bool* added) {
-  if ((used_ + 1) * 2 > slots_.size()) grow();
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    Slot& slot = slots_[at];
-    if (slot.index == kEmpty) {
-      slot = Slot{hash, index};
-      ++used_;
-      *added = true;
-      return slot.index;
-    }
-    if (slot.hash == hash && same(slot.index, index)) {
-      *added = false;
-      return slot.index;
-    }
-  }
-}
-
-void ListingSchedule::IndexTable::grow() {
-  std::vector<Slot> old(std::max<std::size_t>(kFirstSlots, slots_.size() * 2), Slot{0, kEmpty});
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.index == kEmpty) continue;
-    std::size_t at = slot.hash & mask;
-    while (slots_[at].index != kEmpty) at = (at + 1) & mask;
-    slots_[at] = slot;
-  }
-}
-
-void ListingSchedule::IndexTable::clear() {
-  std::fill(slots_.begin(), slots_.end(), Slot{0, kEmpty});
-  used_ = 0;
 }
 
 std::uint64_t ListingSchedule::service_of(const ListingProgramme& p) const {
@@ -303,7 +266,7 @@ void ListingSchedule::reindex() {
   }
 }
 
-std::vector<ListingProgramme>& ListingSchedule::commit_order() {
+const std::vector<ListingProgramme*>& ListingSchedule::commit_order() {
   // Programmes of refused days may still be held; their starts may end a
   // programme of the day before.
   drop_refused_programmes();
@@ -312,11 +275,26 @@ std::vector<ListingProgramme>& ListingSchedule::commit_order() {
   description_owners_.clear();
   day_costs_.clear();
   keys_.clear();
-  std::sort(held_.begin(), held_.end(), before);
-  return held_;
+  // Sorted by small keys, not the programmes themselves, which would move
+  // their texts at every step.
+  struct Key {
+    std::int64_t instant;
+    std::uint32_t order;
+    std::uint32_t index;
+  };
+  std::vector<Key> keys;
+  keys.reserve(held_.size());
+  for (std::uint32_t i = 0; i < held_.size(); ++i) keys.push_back(Key{held_[i].instant, held_[i].order, i});
+  std::sort(keys.begin(), keys.end(), before<Key>);
+  in_commit_order_.clear();
+  in_commit_order_.reserve(keys.size());
+  for (const Key& key : keys) in_commit_order_.push_back(&held_[key.index]);
+  return in_commit_order_;
 }
 
 void ListingSchedule::clear() {
+  in_commit_order_.clear();
+  in_commit_order_.shrink_to_fit();
   held_.clear();
   held_.shrink_to_fit();
   keys_.clear();

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "channels/channel_table.h"
+#include "common/index_table.h"
 #include "guide/listing_programme.h"
 
 namespace korvan {
@@ -51,36 +52,16 @@ class ListingSchedule {
   // copy of its description. False when it is not held: a refused day's,
   // or equal to one held.
   bool add(ListingProgramme programme, std::string_view description);
-  // The programmes held, sorted into commit order: by start instant, equal
-  // instants in the order taken, every duration settled. Empties the
-  // schedule's indexes; call once.
-  std::vector<ListingProgramme>& commit_order();
+  // The programmes held, in commit order: by start instant, equal instants
+  // in the order taken, every duration settled. Empties the schedule's
+  // indexes; call once. They stay held until clear().
+  const std::vector<ListingProgramme*>& commit_order();
   // What commit_order settled.
   const DerivedDurations& derived_durations() const { return derived_; }
 
   void clear();
 
  private:
-  // Held programmes found by a hash of a key and a test of equality:
-  // open addressing over their indexes in `held_`, no memory per entry.
-  class IndexTable {
-   public:
-    // The slot of the entry whose programme equals `index`'s by `same`, or
-    // else a new entry for `index`; `added` tells which.
-    template <class Same>
-    std::uint32_t& find_or_add(std::uint32_t index, std::uint32_t hash, const Same& same, bool* added);
-    void clear();
-
-   private:
-    struct Slot {
-      std::uint32_t hash;
-      std::uint32_t index;  // kEmpty: none
-    };
-    static constexpr std::uint32_t kEmpty = UINT32_MAX;
-    void grow();
-    std::vector<Slot> slots_;
-    std::size_t used_ = 0;
-  };
   // What the schedule keeps of each held programme besides the programme.
   struct HeldKeys {
     std::uint32_t broadcast_hash;     // service, start and title
@@ -111,6 +92,7 @@ class ListingSchedule {
   const ChannelTable& table_;
   std::vector<ListingProgramme> held_;
   std::vector<HeldKeys> keys_;  // one for each held programme
+  std::vector<ListingProgramme*> in_commit_order_;
   IndexTable broadcasts_;
   // The programme that keeps the description, one for each title record.
   IndexTable description_owners_;

@@ -97,7 +97,7 @@ void StreamIntake::eit_section(std::span<const std::uint8_t> s) {
   ++counts_.readable_sections;
   const std::uint64_t service = service_key(be16(&s[10]), be16(&s[8]), be16(&s[3]));
   const int row = row_of(service);
-  auto& kept = table >= kFirstScheduleTable ? schedule_ : present_following_;
+  KeptEvents& kept = table >= kFirstScheduleTable ? schedule_ : present_following_;
   const std::size_t end = s.size() - kCrcSize;
   for (std::size_t at = kEitHeaderSize; at + kEventHeaderSize <= end;) {
     const std::uint8_t* event = &s[at];
@@ -107,11 +107,12 @@ void StreamIntake::eit_section(std::span<const std::uint8_t> s) {
     // An event without a readable start is no event; it replaces none.
     std::int64_t instant = 0;
     if (!eit_start_instant(event + 2, &instant)) continue;
-    Kept& k = kept[service << 16 | be16(event)];
+    KeptEvents::Event& k = kept.find_or_add(service << 16 | be16(event));
     k.order = next_order_++;
     std::memcpy(k.start_and_duration.data(), event + 2, k.start_and_duration.size());
     k.row = row;
-    if (row != kNoRow) k.descriptors.assign(reinterpret_cast<const char*>(event + kEventHeaderSize), loop_length);
+    // The descriptors of services without a row are never read.
+    if (row != kNoRow) kept.set_loop(k, {event + kEventHeaderSize, loop_length});
   }
 }
 
@@ -135,19 +136,27 @@ void StreamIntake::sdt_section(std::span<const std::uint8_t> s) {
 }
 
 void StreamIntake::hand_over(ListingIntake& listings) {
-  std::vector<std::pair<std::uint64_t, Kept*>> events;
-  events.reserve(schedule_.size() + present_following_.size());
-  for (auto& [key, kept] : schedule_) events.emplace_back(key, &kept);
-  for (auto& [key, kept] : present_following_) {
-    if (!schedule_.contains(key)) events.emplace_back(key, &kept);
+  // In stream order of the copies kept; every sighting has its own place.
+  struct Taken {
+    std::uint64_t order;
+    const KeptEvents::Event* event;
+    const KeptEvents* table;
+  };
+  std::vector<Taken> events;
+  events.reserve(schedule_.events().size() + present_following_.events().size());
+  for (const KeptEvents::Event& e : schedule_.events()) events.push_back(Taken{e.order, &e, &schedule_});
+  for (const KeptEvents::Event& e : present_following_.events()) {
+    if (schedule_.find(e.key) == nullptr) events.push_back(Taken{e.order, &e, &present_following_});
   }
-  std::sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+  std::sort(events.begin(), events.end(), [](const Taken& a, const Taken& b) { return a.order < b.order; });
 
   // Services without a row, in the order first seen, and their events.
   std::vector<std::pair<std::uint64_t, long>> unknown;
   std::unordered_map<std::uint64_t, std::size_t> unknown_index;
+  EitEventReader reader;
   EitEventTexts texts;
-  for (const auto& [key, kept] : events) {
+  for (const auto& [order, kept, table] : events) {
+    const std::uint64_t key = kept->key;
     std::int64_t instant = 0;
     LocalDateTime local;
     if (!eit_start_instant(kept->start_and_duration.data(), &instant) || !clock_.zone().to_local(instant, &local)) {
@@ -162,8 +171,7 @@ void StreamIntake::hand_over(ListingIntake& listings) {
       continue;
     }
     if (!listings.takes_day(static_cast<std::int32_t>(day))) continue;
-    const auto* loop = reinterpret_cast<const std::uint8_t*>(kept->descriptors.data());
-    read_event_descriptors({loop, kept->descriptors.size()}, &texts);
+    reader.read(table->loop_of(*kept), &texts);
     ListingProgramme p;
     p.instant = instant;
     p.day = static_cast<std::int32_t>(day);

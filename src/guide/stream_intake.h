@@ -10,7 +10,6 @@
 // programmes of one more listing; those of other services are reported
 // with the name the service description gave them.
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -19,6 +18,7 @@
 #include "channels/channel_table.h"
 #include "common/byte_source.h"
 #include "common/clock.h"
+#include "guide/kept_events.h"
 #include "guide/listing_intake.h"
 #include "guide/ts_packets.h"
 #include "guide/unknown_channels.h"
@@ -54,12 +54,6 @@ class StreamIntake {
 
  private:
   class Sections;
-  struct Kept {
-    std::uint64_t order = 0;  // place in stream order of the copy kept
-    std::array<std::uint8_t, 8> start_and_duration{};
-    int row = kNoRow;
-    std::string descriptors;  // only for services with a row
-  };
   int row_of(std::uint64_t service);
   void report_unknown(const std::vector<std::pair<std::uint64_t, long>>& services);
 
@@ -68,8 +62,8 @@ class StreamIntake {
   UnknownChannels& unknown_channels_;
   std::int64_t today_ = 0;
   std::unordered_map<std::uint64_t, int> rows_;  // service -> first table row
-  std::unordered_map<std::uint64_t, Kept> schedule_;           // by service and event id
-  std::unordered_map<std::uint64_t, Kept> present_following_;  // by service and event id
+  KeptEvents schedule_;
+  KeptEvents present_following_;
   std::unordered_map<std::uint64_t, std::string> service_names_;  // last service descriptor
   std::uint64_t next_order_ = 0;
   StreamCounts counts_;

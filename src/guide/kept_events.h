@@ -1,0 +1,56 @@
+#pragma once
+// The events of a stream's event information sections, one for each
+// service and event id: the copy seen last, with its place in stream order,
+// its start and duration, its channel row and its descriptor loop. The
+// loops lie one after another in one block; a copy that is no longer than
+// the one before takes its place, a longer one goes to the end, and the
+// block is packed again when more than half of it is left behind. Seeing
+// the same sections again and again (a recording holds every section many
+// times) thus costs no memory per sighting.
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "common/index_table.h"
+
+namespace korvan {
+
+class KeptEvents {
+ public:
+  struct Event {
+    std::uint64_t key = 0;    // service << 16 | event id
+    std::uint64_t order = 0;  // place in stream order of the copy kept
+    std::array<std::uint8_t, 8> start_and_duration{};
+    int row = 0;
+    std::uint32_t loop_at = 0;  // in the block of loops
+    std::uint16_t loop_size = 0;
+    std::uint16_t loop_room = 0;
+  };
+
+  // The event kept for `key`; a new one, with only its key set, when there
+  // is none.
+  Event& find_or_add(std::uint64_t key);
+  // The event kept for `key`, or nullptr.
+  const Event* find(std::uint64_t key) const;
+  // Keeps `loop` as `event`'s descriptor loop (at most 4095 bytes).
+  void set_loop(Event& event, std::span<const std::uint8_t> loop);
+  std::span<const std::uint8_t> loop_of(const Event& event) const {
+    return {loops_.data() + event.loop_at, event.loop_size};
+  }
+  std::vector<Event>& events() { return events_; }
+  bool empty() const { return events_.empty(); }
+  void clear();
+
+ private:
+  static std::uint32_t hash_of(std::uint64_t key);
+  void pack();
+
+  std::vector<Event> events_;
+  IndexTable index_;
+  std::vector<std::uint8_t> loops_;
+  std::size_t live_ = 0;  // bytes of loops_ that events use
+};
+
+}  // namespace korvan
