@@ -1,5 +1,6 @@
 #include "guide/dvb_text.h"
 
+#include "common/byte_words.h"
 #include "common/code_page.h"
 #include "guide/dvb_charsets.h"
 
@@ -69,6 +70,10 @@ bool put_low_byte(std::string& out, std::uint8_t byte) {
 // single-byte table, appended in one piece; returns where they end.
 std::size_t put_ascii_run(std::span<const std::uint8_t> text, std::size_t at, std::string& out) {
   std::size_t end = at;
+  for (; end + 8 <= text.size(); end += 8) {
+    const std::uint64_t word = load_word(text.data() + end);
+    if (any_byte_below(word, 0x20) || any_byte_high(word) || bytes_equal_to(word, 0x7F) != 0) break;
+  }
   while (end < text.size() && text[end] >= 0x20 && text[end] < 0x7F) ++end;
   out.append(reinterpret_cast<const char*>(text.data() + at), end - at);
   return end;

@@ -34,9 +34,13 @@ TEST(DvbText, EachTableGivesItsCharacters) {
       {std::string("T\x00" "a\x18g\x7F", 6), "T?a?g?"},
       {std::string("\x11\x00\x41\x00\x00\x00\x18\x00\x7F\x00\x09", 11), "A???\t"},
       {std::string("\x15" "a\x00\x18\x7F" "b", 6), "a???b"},
+      // The same within and after long runs of plain characters.
+      {"Abendessen\x7F" "und ein Nachtzug\x18", "Abendessen?und ein Nachtzug?"},
+      {"Der Pate, Teil\x8A" "zwei und drei \xC8" "u", "Der Pate, Teil zwei und drei \xC3\xBC"},
       // ISO/IEC 8859-5 (0x01), -9 (0x05), -15 (0x0B) and by 0x10 0x00 n.
       {"\x01\xB0\xB1", "\xD0\x90\xD0\x91"},
       {"\x05\xDD", "\xC4\xB0"},
+      {"\x05" "Istanbul und \xDD" "zmir", "Istanbul und \xC4\xB0zmir"},
       {"\x0B\xA4\xE4", "\xE2\x82\xAC\xC3\xA4"},
       {std::string("\x10\x00\x02\xA9", 4), "\xC5\xA0"},
       {std::string("\x10\x00\x01\xE4\x8A\x85", 6), "\xC3\xA4 "},

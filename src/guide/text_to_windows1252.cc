@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/ascii.h"
+#include "common/byte_words.h"
 
 namespace korvan {
 
@@ -84,6 +85,19 @@ void ListingTextBuilder::append(std::string_view utf8) {
         // A run of ASCII characters stays as it is.
         put(c);
         ++p;
+        // Eight at a time while they are printable with single blanks
+        // between them; a blank at the end of eight stays for the step
+        // below, so that what is written never ends in a blank here.
+        while (end - p >= 8 && max_bytes - size >= 8) {
+          const std::uint64_t word = load_word(p);
+          if (any_byte_below(word, 0x20) || any_byte_high(word)) break;
+          const std::uint64_t blanks = bytes_equal_to(word, ' ');
+          if ((blanks & (blanks << 8)) != 0) break;
+          const std::size_t n = p[7] == ' ' ? 7 : 8;
+          std::memcpy(out + size, p, n);
+          size += n;
+          p += n;
+        }
         const char* const stop = p + std::min(static_cast<std::size_t>(end - p), max_bytes - size);
         const char* q = p;
         while (q != stop && static_cast<unsigned char>(*q) < 0x80 && !is_xml_blank(*q)) ++q;

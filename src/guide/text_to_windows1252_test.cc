@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 namespace korvan {
@@ -53,6 +54,43 @@ TEST(TextToWindows1252, ListingText) {
       {"\xC4\x8C" "ech", 2, "Ce"},            // the rule goes before the cut
   };
   for (const auto& c : cases) EXPECT_EQ(listing_text(c.utf8, c.max), c.expected) << c.utf8;
+}
+
+// Plain ASCII text, blanks collapsed and cut the obvious way, one byte at
+// a time: what the builder must make of it however the bytes fall into
+// the words it copies at once and however the text comes in pieces.
+std::string collapsed_and_cut(const std::string& text, std::size_t max) {
+  std::string out;
+  bool blank = false;
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank && out.size() < max) out += ' ';
+    blank = false;
+    if (out.size() < max) out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+TEST(TextToWindows1252, AsciiRunsCollapseAndCutWherePiecesAndWordsFall) {
+  std::mt19937 random(7);
+  const std::string alphabet = "abcdefgh    \t\n\x01~";
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 40, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    const std::size_t max = 1 + random() % 45;
+    const std::size_t split = text.empty() ? 0 : random() % text.size();
+    std::string out;
+    ListingTextBuilder builder;
+    builder.start(&out, max);
+    builder.append(std::string_view(text).substr(0, split));
+    builder.append(std::string_view(text).substr(split));
+    builder.finish();
+    ASSERT_EQ(out, collapsed_and_cut(text, max)) << '"' << text << "\" max " << max << " split " << split;
+  }
 }
 
 TEST(TextToWindows1252, RecognisesUtf8GuideText) {
