@@ -5,8 +5,8 @@
 namespace korvan {
 namespace {
 
-// Below this, a block of loops is not worth packing.
-constexpr std::size_t kLeastPacked = std::size_t{1} << 20;
+// Below this many blocks of loops, packing is not worth it.
+constexpr std::size_t kLeastPackedBlocks = 2;
 
 }  // namespace
 
@@ -34,33 +34,47 @@ const KeptEvents::Event* KeptEvents::find(std::uint64_t key) const {
 
 void KeptEvents::set_loop(Event& event, std::span<const std::uint8_t> loop) {
   live_ = live_ - event.loop_size + loop.size();
-  if (loop.size() > event.loop_room) {
-    event.loop_at = static_cast<std::uint32_t>(loops_.size());
-    event.loop_room = static_cast<std::uint16_t>(loop.size());
-    loops_.resize(loops_.size() + loop.size());
+  const auto size = static_cast<std::uint16_t>(loop.size());
+  if (size > event.loop_room) {
+    event.loop_at = room_for(size);
+    event.loop_room = size;
   }
-  event.loop_size = static_cast<std::uint16_t>(loop.size());
-  if (!loop.empty()) std::memcpy(loops_.data() + event.loop_at, loop.data(), loop.size());
-  if (live_ * 2 < loops_.size() && loops_.size() >= kLeastPacked) pack();
+  event.loop_size = size;
+  if (size != 0) std::memcpy(bytes_at(event.loop_at), loop.data(), size);
+  const std::size_t given_out = blocks_.size() * std::size_t{kBlockBytes};
+  if (live_ * 2 < given_out && blocks_.size() >= kLeastPackedBlocks) pack();
+}
+
+std::uint32_t KeptEvents::room_for(std::uint32_t size) {
+  if (blocks_.empty() || used_in_last_ + size > kBlockBytes) {
+    // Not cleared: every byte is written before it is read.
+    blocks_.push_back(Block(new std::uint8_t[kBlockBytes]));
+    used_in_last_ = 0;
+  }
+  const auto at = static_cast<std::uint32_t>((blocks_.size() - 1) << kBlockBits | used_in_last_);
+  used_in_last_ += size;
+  return at;
 }
 
 void KeptEvents::pack() {
-  std::vector<std::uint8_t> packed;
-  packed.reserve(live_);
+  std::vector<Block> old;
+  old.swap(blocks_);
+  used_in_last_ = 0;
   for (Event& event : events_) {
-    const auto at = static_cast<std::uint32_t>(packed.size());
-    packed.insert(packed.end(), loops_.begin() + event.loop_at, loops_.begin() + event.loop_at + event.loop_size);
-    event.loop_at = at;
+    const std::uint8_t* from = old[event.loop_at >> kBlockBits].get() + (event.loop_at & (kBlockBytes - 1));
     event.loop_room = event.loop_size;
+    if (event.loop_size == 0) continue;
+    event.loop_at = room_for(event.loop_size);
+    std::memcpy(bytes_at(event.loop_at), from, event.loop_size);
   }
-  loops_.swap(packed);
 }
 
 void KeptEvents::clear() {
   // The memory goes too: the events are done with once handed over.
-  events_ = {};
+  events_ = std::vector<Event>();
   index_ = IndexTable();
-  loops_ = {};
+  blocks_ = std::vector<Block>();
+  used_in_last_ = 0;
   live_ = 0;
 }
 

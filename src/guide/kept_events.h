@@ -2,14 +2,16 @@
 // The events of a stream's event information sections, one for each
 // service and event id: the copy seen last, with its place in stream order,
 // its start and duration, its channel row and its descriptor loop. The
-// loops lie one after another in one block; a copy that is no longer than
-// the one before takes its place, a longer one goes to the end, and the
-// block is packed again when more than half of it is left behind. Seeing
-// the same sections again and again (a recording holds every section many
-// times) thus costs no memory per sighting.
+// loops lie one after another in blocks of 1 MiB, which are never moved or
+// cleared as more are added; a copy that is no longer than the one before
+// takes its place, a longer one goes to the end, and the blocks are packed
+// again when more than half of them is left behind. Seeing the same
+// sections again and again (a recording holds every section many times)
+// thus costs no memory per sighting.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -24,7 +26,7 @@ class KeptEvents {
     std::uint64_t order = 0;  // place in stream order of the copy kept
     std::array<std::uint8_t, 8> start_and_duration{};
     int row = 0;
-    std::uint32_t loop_at = 0;  // in the block of loops
+    std::uint32_t loop_at = 0;  // block number and place in the block
     std::uint16_t loop_size = 0;
     std::uint16_t loop_room = 0;
   };
@@ -36,21 +38,27 @@ class KeptEvents {
   const Event* find(std::uint64_t key) const;
   // Keeps `loop` as `event`'s descriptor loop (at most 4095 bytes).
   void set_loop(Event& event, std::span<const std::uint8_t> loop);
-  std::span<const std::uint8_t> loop_of(const Event& event) const {
-    return {loops_.data() + event.loop_at, event.loop_size};
-  }
+  std::span<const std::uint8_t> loop_of(const Event& event) const { return {bytes_at(event.loop_at), event.loop_size}; }
   std::vector<Event>& events() { return events_; }
   bool empty() const { return events_.empty(); }
   void clear();
 
  private:
+  static constexpr int kBlockBits = 20;
+  static constexpr std::uint32_t kBlockBytes = std::uint32_t{1} << kBlockBits;
+  using Block = std::unique_ptr<std::uint8_t[]>;
+
   static std::uint32_t hash_of(std::uint64_t key);
+  std::uint8_t* bytes_at(std::uint32_t at) const { return blocks_[at >> kBlockBits].get() + (at & (kBlockBytes - 1)); }
+  // Room for `size` bytes at the end of the last block or in a new one.
+  std::uint32_t room_for(std::uint32_t size);
   void pack();
 
   std::vector<Event> events_;
   IndexTable index_;
-  std::vector<std::uint8_t> loops_;
-  std::size_t live_ = 0;  // bytes of loops_ that events use
+  std::vector<Block> blocks_;
+  std::uint32_t used_in_last_ = 0;  // bytes of the last block given out
+  std::size_t live_ = 0;           // bytes of the blocks that events use
 };
 
 }  // namespace korvan
