@@ -6,7 +6,7 @@ namespace korvan {
 namespace {
 
 // Below this many blocks of loops, packing is not worth it.
-constexpr std::size_t kLeastPackedBlocks = 2;
+constexpr std::size_t kLeastPackedBlocks = 16;
 
 }  // namespace
 

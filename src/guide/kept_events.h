@@ -2,7 +2,7 @@
 // The events of a stream's event information sections, one for each
 // service and event id: the copy seen last, with its place in stream order,
 // its start and duration, its channel row and its descriptor loop. The
-// loops lie one after another in blocks of 1 MiB, which are never moved or
+// loops lie one after another in blocks of 64 KiB, which are never moved or
 // cleared as more are added; a copy that is no longer than the one before
 // takes its place, a longer one goes to the end, and the blocks are packed
 // again when more than half of them is left behind. Seeing the same
@@ -44,7 +44,7 @@ class KeptEvents {
   void clear();
 
  private:
-  static constexpr int kBlockBits = 20;
+  static constexpr int kBlockBits = 16;
   static constexpr std::uint32_t kBlockBytes = std::uint32_t{1} << kBlockBits;
   using Block = std::unique_ptr<std::uint8_t[]>;
 

@@ -32,7 +32,7 @@ std::optional<TsLayout> transport_stream_layout(std::string_view head) {
 }
 
 TsPacketReader::TsPacketReader(ByteSource& source, const TsLayout& layout)
-    : source_(source), spacing_(layout.spacing), buffer_(kBufferSize) {
+    : source_(source), spacing_(layout.spacing), buffer_(new std::uint8_t[kBufferSize]) {
   // The bytes before the first sync go.
   std::size_t skip = layout.first_sync;
   while (skip > 0 && fill(1) > 0) {
@@ -44,11 +44,11 @@ TsPacketReader::TsPacketReader(ByteSource& source, const TsLayout& layout)
 
 std::size_t TsPacketReader::fill(std::size_t size) {
   if (end_ - pos_ >= size || source_ended_) return end_ - pos_;
-  std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+  std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
   end_ -= pos_;
   pos_ = 0;
   while (end_ < size && !source_ended_) {
-    const std::size_t n = source_.read(reinterpret_cast<char*>(buffer_.data() + end_), buffer_.size() - end_);
+    const std::size_t n = source_.read(reinterpret_cast<char*>(buffer_.get() + end_), kBufferSize - end_);
     if (n == 0) source_ended_ = true;
     end_ += n;
   }
@@ -59,15 +59,15 @@ bool TsPacketReader::resync() {
   const std::size_t span = (kPacketsInARow - 1) * spacing_ + 1;
   for (;;) {
     if (fill(span) < span) return false;
-    const std::uint8_t* at = buffer_.data() + pos_;
-    const std::uint8_t* const last = buffer_.data() + end_ - span;
+    const std::uint8_t* at = buffer_.get() + pos_;
+    const std::uint8_t* const last = buffer_.get() + end_ - span;
     for (; at <= last; ++at) {
       if (packets_in_a_row(at, spacing_)) {
-        pos_ = static_cast<std::size_t>(at - buffer_.data());
+        pos_ = static_cast<std::size_t>(at - buffer_.get());
         return true;
       }
     }
-    pos_ = static_cast<std::size_t>(at - buffer_.data());
+    pos_ = static_cast<std::size_t>(at - buffer_.get());
   }
 }
 
@@ -77,7 +77,7 @@ bool TsPacketReader::next_of(std::uint16_t first, std::uint16_t second, TsPacket
     // rest (a unit cut by the buffer's end, a missing sync byte, the PIDs
     // asked for) goes through next().
     if (end_ - pos_ >= spacing_) {
-      const std::uint8_t* const base = buffer_.data();
+      const std::uint8_t* const base = buffer_.get();
       const std::size_t last = end_ - spacing_;
       std::size_t at = pos_;
       long passed = 0;
@@ -107,7 +107,7 @@ bool TsPacketReader::next(TsPacket* packet) {
       return false;
     }
   }
-  const std::uint8_t* p = buffer_.data() + pos_;
+  const std::uint8_t* p = buffer_.get() + pos_;
   // The prefix of an M2TS unit lies before the next sync byte.
   pos_ += std::min(spacing_, available);
   ++packets_;

@@ -8,9 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "common/byte_source.h"
 
@@ -70,7 +70,8 @@ class TsPacketReader {
 
   ByteSource& source_;
   std::size_t spacing_;
-  std::vector<std::uint8_t> buffer_;
+  // Not cleared: only what was read into it is looked at.
+  std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool source_ended_ = false;
