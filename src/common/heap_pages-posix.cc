@@ -30,8 +30,9 @@ void prefer_huge_heap_pages(std::size_t bytes) {
     if (block == nullptr) break;
     probes.push_back(block);
   }
-  char* const after = static_cast<char*>(sbrk(0));
   for (void* block : probes) std::free(block);
+  // Freeing may give a little of the top back: advise what stays.
+  char* const after = static_cast<char*>(sbrk(0));
   if (after <= before) return;
   const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const auto start = (reinterpret_cast<std::uintptr_t>(before) + page - 1) / page * page;

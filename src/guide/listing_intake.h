@@ -66,6 +66,8 @@ class ListingIntake {
   bool holds_programmes() const { return held_; }
   // Whether programmes of this local day can still be held.
   bool takes_day(std::int32_t day) const { return schedule_.takes_day(day); }
+  // Another intake tells that about `programmes` will be held now.
+  void expect(std::size_t programmes) { schedule_.expect(programmes); }
   // Holds a programme of another intake (its channel row, start and texts
   // set) like one of a listing; one with an empty title is left out.
   void hold(ListingProgramme programme, std::string_view description);

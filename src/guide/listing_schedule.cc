@@ -102,6 +102,12 @@ void ListingSchedule::note_start_not_held(const ListingProgramme& p) {
   if (!added && p.instant < slot->second) slot->second = p.instant;
 }
 
+void ListingSchedule::expect(std::size_t programmes) {
+  if (held_.capacity() != 0) return;
+  held_.reserve(std::min(programmes, kMostHeldAtOnce));
+  keys_.reserve(std::min(programmes, kMostHeldAtOnce));
+}
+
 bool ListingSchedule::add(ListingProgramme programme, std::string_view description) {
   programme.order = next_order_++;
   if (!takes_day(programme.day)) {
@@ -110,7 +116,8 @@ bool ListingSchedule::add(ListingProgramme programme, std::string_view descripti
   }
   if (held_.capacity() == 0) {
     // Room for what the image can admit at most, so that the list is not
-    // copied while it grows; only the part used is ever touched.
+    // copied while it grows; only the part used is ever touched. (A
+    // stream tells beforehand how many it has: see expect.)
     held_.reserve(kMostHeldAtOnce);
     keys_.reserve(kMostHeldAtOnce);
   }

@@ -47,6 +47,10 @@ class ListingSchedule {
 
   // Whether programmes of this local day can still be held.
   bool takes_day(std::int32_t day) const { return day < first_refused_day_; }
+  // Makes room for `programmes` more when nothing is held yet, so that a
+  // stream's events, counted before they come, take no more memory than
+  // they need.
+  void expect(std::size_t programmes);
   // Takes a programme (its `order` is set here, in the order of taking) and,
   // when it is the one that keeps the description of its title record, a
   // copy of its description. False when it is not held: a refused day's,

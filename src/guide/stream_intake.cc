@@ -150,6 +150,8 @@ void StreamIntake::hand_over(ListingIntake& listings) {
   }
   std::sort(events.begin(), events.end(), [](const Taken& a, const Taken& b) { return a.order < b.order; });
 
+  listings.expect(events.size());
+
   // Services without a row, in the order first seen, and their events.
   std::vector<std::pair<std::uint64_t, long>> unknown;
   std::unordered_map<std::uint64_t, std::size_t> unknown_index;
