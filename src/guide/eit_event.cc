@@ -171,8 +171,15 @@ void EitEventReader::read(std::span<const std::uint8_t> loop, EitEventTexts* out
         std::any_of(extendeds_.begin(), extendeds_.end(), [](const auto& e) { return is_german(e.code); });
     const std::uint8_t* first_code = extendeds_[0].code;
     std::erase_if(extendeds_, [&](const ExtendedEvent& e) { return !of_chosen_language(e.code, any_german, first_code); });
-    std::stable_sort(extendeds_.begin(), extendeds_.end(),
-                     [](const ExtendedEvent& a, const ExtendedEvent& b) { return a.number < b.number; });
+    // In the order of their numbers, equal numbers as they came: an
+    // insertion sort, for the handful an event has, without the buffer a
+    // stable sort takes.
+    for (std::size_t i = 1; i < extendeds_.size(); ++i) {
+      const ExtendedEvent e = extendeds_[i];
+      std::size_t j = i;
+      for (; j > 0 && extendeds_[j - 1].number > e.number; --j) extendeds_[j] = extendeds_[j - 1];
+      extendeds_[j] = e;
+    }
     // Each piece decoded with its own selector, then joined: a piece may
     // continue the previous one's word.
     utf8_.clear();

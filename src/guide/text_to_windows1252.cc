@@ -93,8 +93,10 @@ void ListingTextBuilder::append(std::string_view utf8) {
           if (any_byte_below(word, 0x20) || any_byte_high(word)) break;
           const std::uint64_t blanks = bytes_equal_to(word, ' ');
           if ((blanks & (blanks << 8)) != 0) break;
+          // All eight are stored; the room for them is there (each byte
+          // read gives one at most), and a blank left out is written over.
+          std::memcpy(out + size, p, 8);
           const std::size_t n = p[7] == ' ' ? 7 : 8;
-          std::memcpy(out + size, p, n);
           size += n;
           p += n;
         }
