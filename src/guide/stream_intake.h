@@ -20,6 +20,7 @@
 #include "common/clock.h"
 #include "guide/kept_events.h"
 #include "guide/listing_intake.h"
+#include "guide/section_sightings.h"
 #include "guide/ts_packets.h"
 #include "guide/unknown_channels.h"
 
@@ -65,7 +66,7 @@ class StreamIntake {
   KeptEvents schedule_;
   KeptEvents present_following_;
   std::unordered_map<std::uint64_t, std::string> service_names_;  // last service descriptor
-  std::uint64_t next_order_ = 0;
+  SectionSightings sightings_;
   StreamCounts counts_;
 };
 
