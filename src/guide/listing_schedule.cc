@@ -35,6 +35,17 @@ constexpr std::size_t kMostHeldAtOnce = TITLE_INDEX_CAPACITY / kIndexEventSize;
 // this many of those held.
 constexpr std::int64_t kDroppedShare = 8;
 
+// A small key of each held programme with its index, sorted by `less`:
+// sorting the programmes themselves would move their texts at every step.
+template <class Key, class MakeKey, class Less>
+std::vector<Key> sorted_keys(const std::vector<ListingProgramme>& held, const MakeKey& make, const Less& less) {
+  std::vector<Key> keys;
+  keys.reserve(held.size());
+  for (std::uint32_t i = 0; i < held.size(); ++i) keys.push_back(make(held[i], i));
+  std::sort(keys.begin(), keys.end(), less);
+  return keys;
+}
+
 // 64 bits on every system, so the halves folded below exist on 32-bit ones.
 std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
   return seed ^ (value + 0x9E3779B97F4A7C15u + (seed << 6) + (seed >> 2));
@@ -221,12 +232,11 @@ void ListingSchedule::settle_pending_durations() {
     std::int64_t instant;
     std::uint32_t index;
   };
-  std::vector<Start> starts;
-  starts.reserve(held_.size());
-  for (std::uint32_t i = 0; i < held_.size(); ++i) starts.push_back(Start{service_of(held_[i]), held_[i].instant, i});
-  std::sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) {
-    return a.service != b.service ? a.service < b.service : a.instant < b.instant;
-  });
+  const std::vector<Start> starts = sorted_keys<Start>(
+      held_, [this](const ListingProgramme& p, std::uint32_t i) { return Start{service_of(p), p.instant, i}; },
+      [](const Start& a, const Start& b) {
+        return a.service != b.service ? a.service < b.service : a.instant < b.instant;
+      });
   for (std::size_t k = 0; k < starts.size(); ++k) {
     ListingProgramme& p = held_[starts[k].index];
     if (!p.duration_pending) continue;
@@ -282,17 +292,13 @@ const std::vector<ListingProgramme*>& ListingSchedule::commit_order() {
   description_owners_.clear();
   day_costs_.clear();
   keys_.clear();
-  // Sorted by small keys, not the programmes themselves, which would move
-  // their texts at every step.
   struct Key {
     std::int64_t instant;
     std::uint32_t order;
     std::uint32_t index;
   };
-  std::vector<Key> keys;
-  keys.reserve(held_.size());
-  for (std::uint32_t i = 0; i < held_.size(); ++i) keys.push_back(Key{held_[i].instant, held_[i].order, i});
-  std::sort(keys.begin(), keys.end(), before<Key>);
+  const std::vector<Key> keys = sorted_keys<Key>(
+      held_, [](const ListingProgramme& p, std::uint32_t i) { return Key{p.instant, p.order, i}; }, before<Key>);
   in_commit_order_.clear();
   in_commit_order_.reserve(keys.size());
   for (const Key& key : keys) in_commit_order_.push_back(&held_[key.index]);
