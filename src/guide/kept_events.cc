@@ -61,9 +61,9 @@ void KeptEvents::pack() {
   old.swap(blocks_);
   used_in_last_ = 0;
   for (Event& event : events_) {
-    const std::uint8_t* from = old[event.loop_at >> kBlockBits].get() + (event.loop_at & (kBlockBytes - 1));
     event.loop_room = event.loop_size;
     if (event.loop_size == 0) continue;
+    const std::uint8_t* from = old[event.loop_at >> kBlockBits].get() + (event.loop_at & (kBlockBytes - 1));
     event.loop_at = room_for(event.loop_size);
     std::memcpy(bytes_at(event.loop_at), from, event.loop_size);
   }

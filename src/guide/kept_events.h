@@ -40,7 +40,11 @@ class KeptEvents {
   const Event* find(std::uint64_t key) const;
   // Keeps `loop` as `event`'s descriptor loop (at most 4095 bytes).
   void set_loop(Event& event, std::span<const std::uint8_t> loop);
-  std::span<const std::uint8_t> loop_of(const Event& event) const { return {bytes_at(event.loop_at), event.loop_size}; }
+  std::span<const std::uint8_t> loop_of(const Event& event) const {
+    // An empty loop may have no block at all.
+    if (event.loop_size == 0) return {};
+    return {bytes_at(event.loop_at), event.loop_size};
+  }
   std::vector<Event>& events() { return events_; }
   bool empty() const { return events_.empty(); }
   void clear();

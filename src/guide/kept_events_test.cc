@@ -46,5 +46,14 @@ TEST(KeptEvents, EveryEventKeepsItsLastLoopWhileTheBlockIsPacked) {
   EXPECT_EQ(kept.find(std::uint64_t{5} << 16 | 35), nullptr);
 }
 
+// An event without descriptors has an empty loop, also before any block
+// of loops exists.
+TEST(KeptEvents, AnEmptyLoopNeedsNoBlock) {
+  KeptEvents kept;
+  KeptEvents::Event& event = kept.find_or_add(1);
+  kept.set_loop(event, {});
+  EXPECT_TRUE(kept.loop_of(event).empty());
+}
+
 }  // namespace
 }  // namespace korvan
