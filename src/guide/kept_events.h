@@ -1,8 +1,7 @@
 #pragma once
 // The events of a stream's event information sections, one for each
-// service and event id: the copy seen last, with the reading of a section
-// it came from and its place there (see section_sightings.h), its start
-// and duration, its channel row and its descriptor loop. The
+// service and event id: the copy seen last, with its place in stream order,
+// its start and duration, its channel row and its descriptor loop. The
 // loops lie one after another in blocks of 64 KiB, which are never moved or
 // cleared as more are added; a copy that is no longer than the one before
 // takes its place, a longer one goes to the end, and the blocks are packed
@@ -24,8 +23,7 @@ class KeptEvents {
  public:
   struct Event {
     std::uint64_t key = 0;    // service << 16 | event id
-    std::uint32_t reading = UINT32_MAX;  // of the section that gave the copy kept
-    std::uint16_t place = 0;             // among that section's events
+    std::uint64_t order = 0;  // place in stream order of the copy kept
     std::array<std::uint8_t, 8> start_and_duration{};
     int row = 0;
     std::uint32_t loop_at = 0;  // block number and place in the block

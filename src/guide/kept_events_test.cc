@@ -28,7 +28,7 @@ TEST(KeptEvents, EveryEventKeepsItsLastLoopWhileTheBlockIsPacked) {
       const std::uint64_t k = key << 16 | (key * 7 % 65536);
       KeptEvents::Event& event = kept.find_or_add(k);
       ASSERT_EQ(event.key, k);
-      event.place = static_cast<std::uint16_t>(sighting);
+      event.order = static_cast<std::uint64_t>(sighting);
       expected[k] = loop_for(key, sighting);
       kept.set_loop(event, expected[k]);
     }
@@ -37,7 +37,7 @@ TEST(KeptEvents, EveryEventKeepsItsLastLoopWhileTheBlockIsPacked) {
   for (const KeptEvents::Event& event : kept.events()) {
     const auto loop = kept.loop_of(event);
     EXPECT_EQ(std::vector<std::uint8_t>(loop.begin(), loop.end()), expected[event.key]) << event.key;
-    EXPECT_EQ(event.place, 19u);
+    EXPECT_EQ(event.order, 19u);
   }
   EXPECT_NE(kept.find(std::uint64_t{5} << 16 | 35), nullptr);
   EXPECT_EQ(kept.find(std::uint64_t{5} << 16 | 36), nullptr);

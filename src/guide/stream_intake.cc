@@ -25,7 +25,6 @@ constexpr std::size_t kSdtHeaderSize = 11;
 constexpr std::size_t kSdtServiceHeaderSize = 5;
 
 std::uint16_t be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-std::uint32_t be32(const std::uint8_t* p) { return std::uint32_t{be16(p)} << 16 | be16(p + 2); }
 
 bool is_current(std::span<const std::uint8_t> section) { return (section[5] & 1) != 0; }
 
@@ -55,7 +54,7 @@ void StreamIntake::begin(std::int64_t today) {
   schedule_.clear();
   present_following_.clear();
   service_names_.clear();
-  sightings_.clear();
+  next_order_ = 0;
   rows_.clear();
   for (int row = kFirstChannelRow; row < table_.size(); ++row) {
     const ChannelEntry& entry = table_.row(row);
@@ -97,12 +96,6 @@ void StreamIntake::eit_section(std::span<const std::uint8_t> s) {
   }
   ++counts_.readable_sections;
   const std::uint64_t service = service_key(be16(&s[10]), be16(&s[8]), be16(&s[3]));
-  const std::uint64_t identity = SectionSightings::identity(table, s[6], service);
-  const std::uint32_t crc = be32(&s[s.size() - kCrcSize]);
-  const auto size = static_cast<std::uint32_t>(s.size());
-  if (sightings_.seen_again(identity, crc, size)) return;
-  const std::uint32_t reading = sightings_.read_now(identity, crc, size);
-  std::uint16_t place = 0;
   const int row = row_of(service);
   KeptEvents& kept = table >= kFirstScheduleTable ? schedule_ : present_following_;
   const std::size_t end = s.size() - kCrcSize;
@@ -115,9 +108,7 @@ void StreamIntake::eit_section(std::span<const std::uint8_t> s) {
     std::int64_t instant = 0;
     if (!eit_start_instant(event + 2, &instant)) continue;
     KeptEvents::Event& k = kept.find_or_add(service << 16 | be16(event));
-    if (k.reading != SectionSightings::kNone && k.reading != reading) sightings_.taken_from(k.reading);
-    k.reading = reading;
-    k.place = place++;
+    k.order = next_order_++;
     std::memcpy(k.start_and_duration.data(), event + 2, k.start_and_duration.size());
     k.row = row;
     // The descriptors of services without a row are never read.
@@ -153,10 +144,9 @@ void StreamIntake::hand_over(ListingIntake& listings) {
   };
   std::vector<Taken> events;
   events.reserve(schedule_.events().size() + present_following_.events().size());
-  const auto order_of = [this](const KeptEvents::Event& e) { return sightings_.order(e.reading, e.place); };
-  for (const KeptEvents::Event& e : schedule_.events()) events.push_back(Taken{order_of(e), &e, &schedule_});
+  for (const KeptEvents::Event& e : schedule_.events()) events.push_back(Taken{e.order, &e, &schedule_});
   for (const KeptEvents::Event& e : present_following_.events()) {
-    if (schedule_.find(e.key) == nullptr) events.push_back(Taken{order_of(e), &e, &present_following_});
+    if (schedule_.find(e.key) == nullptr) events.push_back(Taken{e.order, &e, &present_following_});
   }
   std::sort(events.begin(), events.end(), [](const Taken& a, const Taken& b) { return a.order < b.order; });
 
@@ -202,7 +192,6 @@ void StreamIntake::hand_over(ListingIntake& listings) {
   report_unknown(unknown);
   schedule_.clear();
   present_following_.clear();
-  sightings_.clear();
 }
 
 void StreamIntake::report_unknown(const std::vector<std::pair<std::uint64_t, long>>& services) {

@@ -20,7 +20,6 @@
 #include "common/clock.h"
 #include "guide/kept_events.h"
 #include "guide/listing_intake.h"
-#include "guide/section_sightings.h"
 #include "guide/ts_packets.h"
 #include "guide/unknown_channels.h"
 
@@ -66,7 +65,7 @@ class StreamIntake {
   KeptEvents schedule_;
   KeptEvents present_following_;
   std::unordered_map<std::uint64_t, std::string> service_names_;  // last service descriptor
-  SectionSightings sightings_;
+  std::uint64_t next_order_ = 0;
   StreamCounts counts_;
 };
 
