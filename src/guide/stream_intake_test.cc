@@ -120,6 +120,13 @@ EitSection section(std::vector<EitEvent> events, std::uint8_t table_id = 0x50, i
   return s;
 }
 
+EitSection numbered(EitSection s, int section_number) {
+  s.section_number = section_number;
+  s.last_section_number = section_number;
+  s.segment_last_section_number = section_number;
+  return s;
+}
+
 std::string nachtzug_stream() {
   EitEvent e;
   e.event_id = 0x1234;
@@ -166,6 +173,23 @@ TEST(StreamIntake, TheLastScheduleCopyOfAnEventWins) {
        {"28006 CEBF 20:15 0 1:00 Alt/"}},
       {"the start moved", {testing::eit_section(section({one("A", 18)})), testing::eit_section(section({one("A", 19)}))},
        {"28006 CEBF 21:15 0 1:00 A/"}},
+      // A section that comes again unchanged is not read again, yet its
+      // events stand where it came; read again once one of them was given
+      // anew by another section; of a new version, the events it no
+      // longer gives stay where the old one put them.
+      {"an unchanged section seen again, after another gave its event anew",
+       {testing::eit_section(section({one("A")})), testing::eit_section(numbered(section({one("B")}), 1)),
+        testing::eit_section(section({one("A")}))},
+       {"28006 CEBF 20:15 0 1:00 A/"}},
+      {"an unchanged section seen again puts its events later in stream order",
+       {testing::eit_section(section({one("Eins")})), testing::eit_section(numbered(section({one("Zwei", 18, 2)}), 1)),
+        testing::eit_section(section({one("Eins")}))},
+       {"28006 CEBF 20:15 0 1:00 Zwei/", "28006 CEBF 20:15 0 1:00 Eins/"}},
+      {"an event a new version no longer gives stays where it was",
+       {testing::eit_section(section({one("Eins"), one("Drei", 18, 3)})),
+        testing::eit_section(numbered(section({one("Zwei", 18, 2)}), 1)),
+        testing::eit_section(section({one("Eins")}, 0x50, 1))},
+       {"28006 CEBF 20:15 0 1:00 Drei/", "28006 CEBF 20:15 0 1:00 Zwei/", "28006 CEBF 20:15 0 1:00 Eins/"}},
       {"present/following gives what no schedule gives",
        {testing::eit_section(section({one("Plan")})), testing::eit_section(section({one("Jetzt"), one("Danach", 20, 2)}, 0x4E)),
         testing::eit_section(section({one("Anders", 21, 2)}, 0x4F))},
