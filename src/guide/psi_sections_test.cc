@@ -69,13 +69,18 @@ TEST(TransportStream, SectionCrcIsMpeg2s) {
     }
     return crc;
   };
+  // The same for the blocks a processor folds (64 bytes and more, 64 at a
+  // time, then 16, then the rest), and for the tables alone.
   Bytes data;
-  for (int i = 0; i < 64; ++i) data.push_back(static_cast<std::uint8_t>(i * 37 + 11));
-  for (std::size_t start = 0; start < 8; ++start) {
-    for (std::size_t size = 0; start + size <= data.size(); ++size) {
-      EXPECT_EQ(section_crc(data.data() + start, size), bitwise(data.data() + start, size)) << start << "+" << size;
+  for (int i = 0; i < 4200; ++i) data.push_back(static_cast<std::uint8_t>(i * 37 + 11 + (i >> 7)));
+  for (std::size_t start = 0; start < 17; ++start) {
+    for (std::size_t size = 0; size <= 300; ++size) {
+      const std::uint32_t expected = bitwise(data.data() + start, size);
+      EXPECT_EQ(section_crc(data.data() + start, size), expected) << start << "+" << size;
+      EXPECT_EQ(section_crc_by_tables(0xFFFFFFFFu, data.data() + start, size), expected) << start << "+" << size;
     }
   }
+  EXPECT_EQ(section_crc(data.data() + 3, 4096), bitwise(data.data() + 3, 4096));
 }
 
 TEST(TransportStream, IsRecognisedByFivePacketsInARow) {
