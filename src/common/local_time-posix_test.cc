@@ -63,5 +63,37 @@ TEST(SystemZone, LocalTimesOfTheCLibraryZone) {
   }
 }
 
+// The zone that keeps each hour's clock gives what the C library gives, at
+// every offset and change: whole hours, 45 minutes, a change of half an
+// hour (Lord Howe), the local mean time of 1890 with its seconds (Berlin
+// +0:53:28), before 1970, and as instants come in any order.
+TEST(SystemZone, HourlyZoneGivesTheCLibrarysLocalTimes) {
+  const struct {
+    const char* zone;
+    std::int64_t from;
+    std::int64_t to;
+  } cases[] = {
+      {"Europe/Berlin", 1067119200, 1067148000},      // 26 Oct 2003, the clock goes back
+      {"Europe/Berlin", 1080424800, 1080446400},      // 28 Mar 2004, the clock goes forward
+      {"Europe/Berlin", -2524521600, -2524500000},    // 1890: local mean time
+      {"Asia/Kathmandu", 1066176000, 1066197600},     // +5:45
+      {"Australia/Lord_Howe", 1065280000, 1065310000},  // 5 Oct 2003: +10:30 to +11:00
+  };
+  for (const auto& c : cases) {
+    ZoneVariable variable(c.zone);
+    const HourlyZone hourly(system_zone());
+    // Forward and back, in steps that fall on every second of a minute.
+    for (const std::int64_t step : {std::int64_t{433}, std::int64_t{-397}}) {
+      for (std::int64_t t = step > 0 ? c.from : c.to; step > 0 ? t <= c.to : t >= c.from; t += step) {
+        LocalDateTime expected;
+        LocalDateTime got;
+        ASSERT_TRUE(system_zone().to_local(t, &expected)) << c.zone << " " << t;
+        ASSERT_TRUE(hourly.to_local(t, &got)) << c.zone << " " << t;
+        EXPECT_EQ(got, expected) << c.zone << " " << t;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace korvan

@@ -18,6 +18,38 @@ bool LocalZone::to_local(std::int64_t utc_seconds, LocalDateTime* local) const {
   return true;
 }
 
+namespace {
+
+constexpr std::int64_t kMinutesPerDay = 24 * 60;
+
+std::int64_t minutes_since_1970(const LocalDateTime& t) {
+  return days_from_civil(t.year, t.month, t.day) * kMinutesPerDay + t.hour * 60 + t.minute;
+}
+
+}  // namespace
+
+bool HourlyZone::to_local(std::int64_t utc_seconds, LocalDateTime* local) const {
+  constexpr std::int64_t kSecondsPerHour = 3600;
+  const std::int64_t hour_start =
+      (utc_seconds / kSecondsPerHour - (utc_seconds % kSecondsPerHour < 0 ? 1 : 0)) * kSecondsPerHour;
+  if (!known_ || hour_start != hour_start_) {
+    known_ = true;
+    hour_start_ = hour_start;
+    LocalDateTime first;
+    LocalDateTime last;
+    even_ = zone_.to_local(hour_start, &first) && zone_.to_local(hour_start + kSecondsPerHour - 1, &last) &&
+            minutes_since_1970(last) - minutes_since_1970(first) == 59;
+    if (even_) first_minute_ = minutes_since_1970(first);
+  }
+  if (!even_) return zone_.to_local(utc_seconds, local);
+  const std::int64_t minutes = first_minute_ + (utc_seconds - hour_start) / 60;
+  const std::int64_t days = minutes / kMinutesPerDay - (minutes % kMinutesPerDay < 0 ? 1 : 0);
+  const auto minute_of_day = static_cast<int>(minutes - days * kMinutesPerDay);
+  const CalendarDate date = civil_from_days(days);
+  *local = LocalDateTime{date.year, date.month, date.day, minute_of_day / 60, minute_of_day % 60};
+  return true;
+}
+
 int offset_of_wall_time(const LocalZone& zone, std::int64_t wall_seconds) {
   // No zone changes its offset twice within a day: the offsets half a day
   // before and after are the only candidates, the earlier one first.

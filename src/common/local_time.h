@@ -32,6 +32,31 @@ class LocalZone {
   virtual bool to_local(std::int64_t utc_seconds, LocalDateTime* local) const;
 };
 
+// Another zone's local times, the C library's conversion (which costs as
+// much as all the rest of a programme's) asked only twice for each hour of
+// UTC: a guide's thousands of programmes fall into a few hundred hours.
+// When the hour's last second reads 59 minutes after its first, the local
+// clock runs on evenly through it (no zone changes twice within an hour;
+// an offset with seconds would read 60) and its instants are counted on
+// from the first; else each is asked for. The zone must not change while
+// its hours are kept (see forget).
+class HourlyZone final : public LocalZone {
+ public:
+  explicit HourlyZone(const LocalZone& zone) : zone_(zone) {}
+  int offset_at(std::int64_t utc_seconds) const override { return zone_.offset_at(utc_seconds); }
+  bool to_local(std::int64_t utc_seconds, LocalDateTime* local) const override;
+  // Asks the zone again from now on (for a new run).
+  void forget() { known_ = false; }
+
+ private:
+  const LocalZone& zone_;
+  // The hour asked for last.
+  mutable bool known_ = false;
+  mutable std::int64_t hour_start_ = 0;
+  mutable bool even_ = false;
+  mutable std::int64_t first_minute_ = 0;  // local minutes since 1970 at its start
+};
+
 // The machine's zone: on POSIX systems the C library's, which follows TZ;
 // on Windows the zone set in the system, read through the Win32 time-zone
 // functions with the clock-change rules of each year.

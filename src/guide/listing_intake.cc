@@ -16,10 +16,15 @@ class ListingIntake::Collector final : public XmltvHandler {
 };
 
 ListingIntake::ListingIntake(const ChannelTable& table, const Clock& clock, UnknownChannels& unknown_channels)
-    : table_(table), clock_(clock), unknown_channels_(unknown_channels), channels_(table), schedule_(table) {}
+    : table_(table),
+      zone_(clock.zone()),
+      unknown_channels_(unknown_channels),
+      channels_(table),
+      schedule_(table) {}
 
 void ListingIntake::begin(std::int64_t today) {
   today_ = today;
+  zone_.forget();
   schedule_.clear();
   held_ = false;
   left_out_ = ListingLeftOut{};
@@ -39,7 +44,7 @@ XmltvParts ListingIntake::begin_programme(const XmltvProgramme& heading) {
   Draft& draft = draft_;
   draft.row = channels_.channel_row_of(heading.channel);
   if (draft.row == kNoRow) return XmltvParts::nothing;
-  draft.readable = map_listing_start(heading, clock_.zone(), &draft.programme, &draft.without_zone);
+  draft.readable = map_listing_start(heading, zone_, &draft.programme, &draft.without_zone);
   if (!draft.readable) return XmltvParts::nothing;
   // A programme before Today or of a refused day is only counted when its
   // title is empty.

@@ -83,7 +83,7 @@ class ListingIntake {
   void take_programme(const XmltvProgramme& programme);
 
   const ChannelTable& table_;
-  const Clock& clock_;
+  HourlyZone zone_;  // the clock's
   UnknownChannels& unknown_channels_;
   std::int64_t today_ = 0;
   ListingChannels channels_;

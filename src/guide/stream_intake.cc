@@ -157,11 +157,12 @@ void StreamIntake::hand_over(ListingIntake& listings) {
   std::unordered_map<std::uint64_t, std::size_t> unknown_index;
   EitEventReader reader;
   EitEventTexts texts;
+  const HourlyZone zone(clock_.zone());
   for (const auto& [order, kept, table] : events) {
     const std::uint64_t key = kept->key;
     std::int64_t instant = 0;
     LocalDateTime local;
-    if (!eit_start_instant(kept->start_and_duration.data(), &instant) || !clock_.zone().to_local(instant, &local)) {
+    if (!eit_start_instant(kept->start_and_duration.data(), &instant) || !zone.to_local(instant, &local)) {
       continue;
     }
     const std::int64_t day = modified_julian_date(local.year, local.month, local.day);
