@@ -66,7 +66,8 @@ TEST(SystemZone, LocalTimesOfTheCLibraryZone) {
 // The zone that keeps each hour's clock gives what the C library gives, at
 // every offset and change: whole hours, 45 minutes, a change of half an
 // hour (Lord Howe), the local mean time of 1890 with its seconds (Berlin
-// +0:53:28), before 1970, and as instants come in any order.
+// +0:53:28), before 1970, over more hours than it keeps, and as instants
+// come in any order.
 TEST(SystemZone, HourlyZoneGivesTheCLibrarysLocalTimes) {
   const struct {
     const char* zone;
@@ -74,6 +75,7 @@ TEST(SystemZone, HourlyZoneGivesTheCLibrarysLocalTimes) {
     std::int64_t to;
   } cases[] = {
       {"Europe/Berlin", 1067119200, 1067148000},      // 26 Oct 2003, the clock goes back
+      {"Europe/Berlin", 1066000000, 1068000000},      // 23 days: hours 256 apart share a place
       {"Europe/Berlin", 1080424800, 1080446400},      // 28 Mar 2004, the clock goes forward
       {"Europe/Berlin", -2524521600, -2524500000},    // 1890: local mean time
       {"Asia/Kathmandu", 1066176000, 1066197600},     // +5:45

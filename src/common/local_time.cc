@@ -32,17 +32,18 @@ bool HourlyZone::to_local(std::int64_t utc_seconds, LocalDateTime* local) const 
   constexpr std::int64_t kSecondsPerHour = 3600;
   const std::int64_t hour_start =
       (utc_seconds / kSecondsPerHour - (utc_seconds % kSecondsPerHour < 0 ? 1 : 0)) * kSecondsPerHour;
-  if (!known_ || hour_start != hour_start_) {
-    known_ = true;
-    hour_start_ = hour_start;
+  Hour& hour = hours_[static_cast<std::size_t>(hour_start / kSecondsPerHour) % hours_.size()];
+  if (!hour.known || hour.start != hour_start) {
+    hour.known = true;
+    hour.start = hour_start;
     LocalDateTime first;
     LocalDateTime last;
-    even_ = zone_.to_local(hour_start, &first) && zone_.to_local(hour_start + kSecondsPerHour - 1, &last) &&
-            minutes_since_1970(last) - minutes_since_1970(first) == 59;
-    if (even_) first_minute_ = minutes_since_1970(first);
+    hour.even = zone_.to_local(hour_start, &first) && zone_.to_local(hour_start + kSecondsPerHour - 1, &last) &&
+                minutes_since_1970(last) - minutes_since_1970(first) == 59;
+    if (hour.even) hour.first_minute = minutes_since_1970(first);
   }
-  if (!even_) return zone_.to_local(utc_seconds, local);
-  const std::int64_t minutes = first_minute_ + (utc_seconds - hour_start) / 60;
+  if (!hour.even) return zone_.to_local(utc_seconds, local);
+  const std::int64_t minutes = hour.first_minute + (utc_seconds - hour_start) / 60;
   const std::int64_t days = minutes / kMinutesPerDay - (minutes % kMinutesPerDay < 0 ? 1 : 0);
   const auto minute_of_day = static_cast<int>(minutes - days * kMinutesPerDay);
   const CalendarDate date = civil_from_days(days);

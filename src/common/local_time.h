@@ -6,6 +6,7 @@
 // from an image's local times to instants with their offset from UTC, goes
 // through the offset in force.
 
+#include <array>
 #include <cstdint>
 
 namespace korvan {
@@ -34,7 +35,8 @@ class LocalZone {
 
 // Another zone's local times, the C library's conversion (which costs as
 // much as all the rest of a programme's) asked only twice for each hour of
-// UTC: a guide's thousands of programmes fall into a few hundred hours.
+// UTC: a guide's thousands of programmes fall into a few hundred hours,
+// channel after channel.
 // When the hour's last second reads 59 minutes after its first, the local
 // clock runs on evenly through it (no zone changes twice within an hour;
 // an offset with seconds would read 60) and its instants are counted on
@@ -46,15 +48,19 @@ class HourlyZone final : public LocalZone {
   int offset_at(std::int64_t utc_seconds) const override { return zone_.offset_at(utc_seconds); }
   bool to_local(std::int64_t utc_seconds, LocalDateTime* local) const override;
   // Asks the zone again from now on (for a new run).
-  void forget() { known_ = false; }
+  void forget() { hours_.fill(Hour{}); }
 
  private:
+  struct Hour {
+    bool known = false;
+    std::int64_t start = 0;  // UTC
+    bool even = false;
+    std::int64_t first_minute = 0;  // local minutes since 1970 at its start
+  };
   const LocalZone& zone_;
-  // The hour asked for last.
-  mutable bool known_ = false;
-  mutable std::int64_t hour_start_ = 0;
-  mutable bool even_ = false;
-  mutable std::int64_t first_minute_ = 0;  // local minutes since 1970 at its start
+  // By the hour's number: 256 hours, ten days and more, which the
+  // programmes of a guide's channels keep coming back to.
+  mutable std::array<Hour, 256> hours_{};
 };
 
 // The machine's zone: on POSIX systems the C library's, which follows TZ;
