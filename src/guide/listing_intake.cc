@@ -88,7 +88,7 @@ void ListingIntake::hold(ListingProgramme programme, std::string_view descriptio
 }
 
 ListingCommitEnd ListingIntake::commit(ProgrammeCommit& commit) {
-  const std::vector<ListingProgramme*>& programmes = schedule_.commit_order();
+  std::vector<ListingProgramme>& programmes = schedule_.commit_order();
   left_out_.derived_durations.from_next_start += schedule_.derived_durations().from_next_start;
   left_out_.derived_durations.left_at_zero += schedule_.derived_durations().left_at_zero;
   ListingCommitEnd end;
@@ -96,7 +96,7 @@ ListingCommitEnd ListingIntake::commit(ProgrammeCommit& commit) {
   std::int32_t day = 0;
   std::int32_t last_whole_day = 0;
   for (std::size_t i = 0; i < programmes.size(); ++i) {
-    ListingProgramme& p = *programmes[i];
+    ListingProgramme& p = programmes[i];
     if (i == 0 || p.day != day) {
       if (i != 0) last_whole_day = day;
       day = p.day;
@@ -116,7 +116,7 @@ ListingCommitEnd ListingIntake::commit(ProgrammeCommit& commit) {
     if (commit.commit(state, table_.row(p.channel_row), {&start, 1}) == Capacity::room_left) continue;
     end.image_full = true;
     end.part_day = day;
-    if (p.day != programmes[0]->day) {
+    if (p.day != programmes[0].day) {
       commit.return_to(mark);
       end.whole_days = true;
       end.last_whole_day = last_whole_day;

@@ -283,7 +283,7 @@ void ListingSchedule::reindex() {
   }
 }
 
-const std::vector<ListingProgramme*>& ListingSchedule::commit_order() {
+std::vector<ListingProgramme>& ListingSchedule::commit_order() {
   // Programmes of refused days may still be held; their starts may end a
   // programme of the day before.
   drop_refused_programmes();
@@ -299,15 +299,25 @@ const std::vector<ListingProgramme*>& ListingSchedule::commit_order() {
   };
   const std::vector<Key> keys = sorted_keys<Key>(
       held_, [](const ListingProgramme& p, std::uint32_t i) { return Key{p.instant, p.order, i}; }, before<Key>);
-  in_commit_order_.clear();
-  in_commit_order_.reserve(keys.size());
-  for (const Key& key : keys) in_commit_order_.push_back(&held_[key.index]);
-  return in_commit_order_;
+  // Each programme moved once, along the cycles of the order: place i
+  // takes the programme at keys[i].index.
+  std::vector<bool> placed(held_.size(), false);
+  for (std::size_t start = 0; start < held_.size(); ++start) {
+    if (placed[start]) continue;
+    ListingProgramme first = std::move(held_[start]);
+    std::size_t at = start;
+    while (keys[at].index != start) {
+      held_[at] = std::move(held_[keys[at].index]);
+      placed[at] = true;
+      at = keys[at].index;
+    }
+    held_[at] = std::move(first);
+    placed[at] = true;
+  }
+  return held_;
 }
 
 void ListingSchedule::clear() {
-  in_commit_order_.clear();
-  in_commit_order_.shrink_to_fit();
   held_.clear();
   held_.shrink_to_fit();
   keys_.clear();

@@ -56,10 +56,10 @@ class ListingSchedule {
   // copy of its description. False when it is not held: a refused day's,
   // or equal to one held.
   bool add(ListingProgramme programme, std::string_view description);
-  // The programmes held, in commit order: by start instant, equal instants
-  // in the order taken, every duration settled. Empties the schedule's
-  // indexes; call once. They stay held until clear().
-  const std::vector<ListingProgramme*>& commit_order();
+  // The programmes held, sorted into commit order: by start instant, equal
+  // instants in the order taken, every duration settled. Empties the
+  // schedule's indexes; call once.
+  std::vector<ListingProgramme>& commit_order();
   // What commit_order settled.
   const DerivedDurations& derived_durations() const { return derived_; }
 
@@ -96,7 +96,6 @@ class ListingSchedule {
   const ChannelTable& table_;
   std::vector<ListingProgramme> held_;
   std::vector<HeldKeys> keys_;  // one for each held programme
-  std::vector<ListingProgramme*> in_commit_order_;
   IndexTable broadcasts_;
   // The programme that keeps the description, one for each title record.
   IndexTable description_owners_;
