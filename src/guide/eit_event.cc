@@ -184,15 +184,17 @@ void EitEventReader::read(std::span<const std::uint8_t> loop, EitEventTexts* out
     // continue the previous one's word.
     utf8_.clear();
     for (const ExtendedEvent& e : extendeds_) append_dvb_text_utf8(e.text, utf8_);
-    builder_.start(&out->description, kMaxDescriptionLength);
-    builder_.append(utf8_);
-    builder_.finish();
+    take_utf8(kMaxDescriptionLength, &out->description);
   }
 }
 
 void EitEventReader::take_text(std::span<const std::uint8_t> text, std::size_t max_bytes, std::string* out) {
   utf8_.clear();
   append_dvb_text_utf8(text, utf8_);
+  take_utf8(max_bytes, out);
+}
+
+void EitEventReader::take_utf8(std::size_t max_bytes, std::string* out) {
   builder_.start(out, max_bytes);
   builder_.append(utf8_);
   builder_.finish();

@@ -64,7 +64,9 @@ class EitEventReader {
     const std::uint8_t* code;
     std::span<const std::uint8_t> text;
   };
+  // A DVB text, and the UTF-8 text decoded so far, as the image's text.
   void take_text(std::span<const std::uint8_t> text, std::size_t max_bytes, std::string* out);
+  void take_utf8(std::size_t max_bytes, std::string* out);
 
   std::vector<ShortEvent> shorts_;
   std::vector<ExtendedEvent> extendeds_;

@@ -24,7 +24,8 @@ class KeptEvents {
   struct Event {
     std::uint64_t key = 0;    // service << 16 | event id
     std::uint64_t order = 0;  // place in stream order of the copy kept
-    std::array<std::uint8_t, 8> start_and_duration{};
+    std::int64_t start = 0;                    // instant (see eit_start_instant)
+    std::array<std::uint8_t, 3> duration{};  // hh:mm:ss in BCD
     int row = 0;
     std::uint32_t loop_at = 0;  // block number and place in the block
     std::uint16_t loop_size = 0;

@@ -125,13 +125,10 @@ bool ListingSchedule::add(ListingProgramme programme, std::string_view descripti
     note_start_not_held(programme);
     return false;
   }
-  if (held_.capacity() == 0) {
-    // Room for what the image can admit at most, so that the list is not
-    // copied while it grows; only the part used is ever touched. (A
-    // stream tells beforehand how many it has: see expect.)
-    held_.reserve(kMostHeldAtOnce);
-    keys_.reserve(kMostHeldAtOnce);
-  }
+  // Room for what the image can admit at most, so that the list is not
+  // copied while it grows; only the part used is ever touched. (A stream
+  // tells beforehand how many it has.)
+  expect(kMostHeldAtOnce);
   const auto index = static_cast<std::uint32_t>(held_.size());
   held_.push_back(std::move(programme));
   ListingProgramme& p = held_.back();

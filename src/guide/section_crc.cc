@@ -51,11 +51,15 @@ constexpr std::uint64_t x_power(int n) {
   return r;
 }
 
+// The sixteen bytes in the other order: x86 keeps the first byte lowest.
+__attribute__((target("pclmul,ssse3"))) inline __m128i reversed(__m128i x) {
+  return _mm_shuffle_epi8(x, _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+}
+
 // Sixteen bytes as a polynomial of degree below 128, the first byte's top
-// bit the highest coefficient (the lane order of x86 is the other way).
+// bit the highest coefficient.
 __attribute__((target("pclmul,ssse3"))) inline __m128i block_at(const std::uint8_t* bytes) {
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  return _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), reverse);
+  return reversed(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
 }
 
 // x moved on by the bits `powers` stand for: its high half times the high
@@ -92,8 +96,7 @@ __attribute__((target("pclmul,ssse3"))) std::uint32_t crc_by_carryless_multiply(
   x = _mm_xor_si128(fold(x, by_16_bytes), x3);
   for (; i + 16 <= size; i += 16) x = _mm_xor_si128(fold(x, by_16_bytes), block_at(bytes + i));
   alignas(16) std::uint8_t folded[16];
-  const __m128i reverse = _mm_set_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  _mm_store_si128(reinterpret_cast<__m128i*>(folded), _mm_shuffle_epi8(x, reverse));
+  _mm_store_si128(reinterpret_cast<__m128i*>(folded), reversed(x));
   std::uint32_t crc = 0;
   for (const std::uint8_t byte : folded) crc = (crc << 8) ^ kTables[0][(crc >> 24) ^ byte];
   return section_crc_by_tables(crc, bytes + i, size - i);

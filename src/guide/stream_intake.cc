@@ -109,7 +109,8 @@ void StreamIntake::eit_section(std::span<const std::uint8_t> s) {
     if (!eit_start_instant(event + 2, &instant)) continue;
     KeptEvents::Event& k = kept.find_or_add(service << 16 | be16(event));
     k.order = next_order_++;
-    std::memcpy(k.start_and_duration.data(), event + 2, k.start_and_duration.size());
+    k.start = instant;
+    std::memcpy(k.duration.data(), event + 7, k.duration.size());
     k.row = row;
     // The descriptors of services without a row are never read.
     if (row != kNoRow) kept.set_loop(k, {event + kEventHeaderSize, loop_length});
@@ -160,11 +161,9 @@ void StreamIntake::hand_over(ListingIntake& listings) {
   const HourlyZone zone(clock_.zone());
   for (const auto& [order, kept, table] : events) {
     const std::uint64_t key = kept->key;
-    std::int64_t instant = 0;
+    const std::int64_t instant = kept->start;
     LocalDateTime local;
-    if (!eit_start_instant(kept->start_and_duration.data(), &instant) || !zone.to_local(instant, &local)) {
-      continue;
-    }
+    if (!zone.to_local(instant, &local)) continue;
     const std::int64_t day = modified_julian_date(local.year, local.month, local.day);
     if (day < today_) continue;
     if (kept->row == kNoRow) {
@@ -181,7 +180,7 @@ void StreamIntake::hand_over(ListingIntake& listings) {
     p.hour = static_cast<std::uint8_t>(local.hour);
     p.minute = static_cast<std::uint8_t>(local.minute);
     p.channel_row = kept->row;
-    const DurationBytes length = eit_duration(kept->start_and_duration.data() + 5);
+    const DurationBytes length = eit_duration(kept->duration.data());
     p.duration_hours = length.hours;
     p.duration_minutes = length.minutes;
     p.genre = texts.genre;
