@@ -10,7 +10,8 @@
 # nested without end), and (when korvan-receiver is built) the upload's cost
 # against the protocol's own pauses and line time. The targets are judged on
 # processor time, which other load on the machine disturbs less than wall
-# time; the processor model is printed so that figures can be compared.
+# time, except the stream's, which is read on a second thread and judged on
+# wall time; the processor model is printed so that figures can be compared.
 #
 # usage: run_bench.sh BUILD_DIR [--runs N] [--check] [--upload-kb N] [--keep DIR]
 #   --runs N       timed runs per figure, the median is reported (default 5)
@@ -26,7 +27,7 @@
 set -euo pipefail
 export LC_ALL=C
 
-usage() { sed -n '13,19p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { awk '/^# usage:/ { on = 1 } on && !/^#/ { exit } on' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 
 [[ $# -ge 1 ]] || usage
 BUILD=$(cd "$1" && pwd)
@@ -371,7 +372,10 @@ awk -v bytes="$(sed -n 's/^bytes=//p' "$TS_FILE.stats")" -v events="$TS_EXPECTED
   printf "  %.1f MB, %d events (%d runs in pairs, medians): korvan %.1f ms (cpu %.1f ms), cat %.1f ms (cpu %.1f ms)\n",
     bytes / 1e6, events, runs, k / 1000, kc / 1000, c / 1000, cc / 1000 }'
 echo "  conversion / cat, wall = $TS_RATIO (target <= 1.5): $(verdict "$TS_RATIO" 1.5)"
-echo "  conversion / cat, cpu = $TS_RATIO_CPU (target <= 1.5): $(verdict "$TS_RATIO_CPU" 1.5)"
+# The stream is read on a thread of its own beside the work on its events:
+# its speed is a matter of wall time, the processor time of both threads is
+# reported for what it costs.
+echo "  conversion / cat, cpu = $TS_RATIO_CPU (both threads, for the record)"
 if [[ "$TS_PEAK" == n/a ]]; then
   echo "  peak resident memory: not measured (/usr/bin/time is missing)"
 else

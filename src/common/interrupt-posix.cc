@@ -59,4 +59,13 @@ void install_interrupt_handlers() {
   sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+void keep_interrupts_off_this_thread() {
+  sigset_t interrupts;
+  sigemptyset(&interrupts);
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    sigaddset(&interrupts, number);
+  }
+  pthread_sigmask(SIG_BLOCK, &interrupts, nullptr);
+}
+
 }  // namespace korvan

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "common/interrupt.h"
 
@@ -155,6 +156,23 @@ TEST(InterruptDeathTest, ClosedPipeDoesNotEndTheProcess) {
         std::_Exit(lost ? 0 : 4);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// A helper thread leaves the signals to the thread that does the work,
+// which alone knows what to write and remove.
+TEST(Interrupt, AHelperThreadLeavesTheSignalsToTheOthers) {
+  int blocked = -1;
+  std::thread helper([&] {
+    keep_interrupts_off_this_thread();
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    blocked = sigismember(&mask, SIGINT) + sigismember(&mask, SIGTERM) + sigismember(&mask, SIGHUP);
+  });
+  helper.join();
+  EXPECT_EQ(blocked, 3);
+  sigset_t mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  EXPECT_EQ(sigismember(&mask, SIGINT), 0);
 }
 
 }  // namespace

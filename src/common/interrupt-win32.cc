@@ -58,4 +58,7 @@ BOOL WINAPI on_console_control(DWORD event) {
 
 void install_interrupt_handlers() { SetConsoleCtrlHandler(on_console_control, TRUE); }
 
+// Windows calls the console handler on a thread of its own anyway.
+void keep_interrupts_off_this_thread() {}
+
 }  // namespace korvan

@@ -8,6 +8,10 @@
 //                                  the file named by RemoveOnInterrupt (if
 //                                  any). SIGPIPE is ignored, so a closed
 //                                  output pipe only loses texts.
+//   keep_interrupts_off_this_thread()
+//                                  at the start of a helper thread: the
+//                                  signals are handled on the other
+//                                  threads, as if there were only one.
 //   DeferredInterrupts             while one lives, the first signal only
 //                                  sets the request that
 //                                  interrupt_requested() reports, and the
@@ -39,6 +43,7 @@ namespace korvan {
 inline constexpr int kInterruptedExitStatus = 130;
 
 void install_interrupt_handlers();
+void keep_interrupts_off_this_thread();
 
 // True once a signal arrived while interrupts were deferred.
 bool interrupt_requested();

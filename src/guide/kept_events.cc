@@ -32,9 +32,13 @@ const KeptEvents::Event* KeptEvents::find(std::uint64_t key) const {
   return found == IndexTable::kNone ? nullptr : &events_[found];
 }
 
-void KeptEvents::set_loop(Event& event, std::span<const std::uint8_t> loop) {
-  live_ = live_ - event.loop_size + loop.size();
+bool KeptEvents::set_loop(Event& event, std::span<const std::uint8_t> loop) {
   const auto size = static_cast<std::uint16_t>(loop.size());
+  // A recording repeats its sections many times over, mostly unchanged.
+  if (size == event.loop_size && (size == 0 || std::memcmp(bytes_at(event.loop_at), loop.data(), size) == 0)) {
+    return false;
+  }
+  live_ = live_ - event.loop_size + loop.size();
   if (size > event.loop_room) {
     event.loop_at = room_for(size);
     event.loop_room = size;
@@ -43,6 +47,7 @@ void KeptEvents::set_loop(Event& event, std::span<const std::uint8_t> loop) {
   if (size != 0) std::memcpy(bytes_at(event.loop_at), loop.data(), size);
   const std::size_t given_out = blocks_.size() * std::size_t{kBlockBytes};
   if (live_ * 2 < given_out && blocks_.size() >= kLeastPackedBlocks) pack();
+  return true;
 }
 
 std::uint32_t KeptEvents::room_for(std::uint32_t size) {

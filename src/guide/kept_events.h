@@ -37,8 +37,11 @@ class KeptEvents {
   Event& find_or_add(std::uint64_t key);
   // The event kept for `key`, or nullptr.
   const Event* find(std::uint64_t key) const;
-  // Keeps `loop` as `event`'s descriptor loop (at most 4095 bytes).
-  void set_loop(Event& event, std::span<const std::uint8_t> loop);
+  // Keeps `loop` as `event`'s descriptor loop (at most 4095 bytes); false
+  // when it is the loop kept already, byte for byte.
+  bool set_loop(Event& event, std::span<const std::uint8_t> loop);
+  // Where `event` stands in events(): events are only ever added at the end.
+  std::size_t index_of(const Event& event) const { return static_cast<std::size_t>(&event - events_.data()); }
   std::span<const std::uint8_t> loop_of(const Event& event) const {
     // An empty loop may have no block at all.
     if (event.loop_size == 0) return {};

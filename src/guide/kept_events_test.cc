@@ -33,6 +33,16 @@ TEST(KeptEvents, EveryEventKeepsItsLastLoopWhileTheBlockIsPacked) {
       kept.set_loop(event, expected[k]);
     }
   }
+  // A loop seen again byte for byte is no change; one byte more or other is.
+  KeptEvents::Event& again = kept.find_or_add(std::uint64_t{5} << 16 | 35);
+  std::vector<std::uint8_t> loop = expected[again.key];
+  ASSERT_FALSE(loop.empty());
+  EXPECT_FALSE(kept.set_loop(again, loop));
+  loop.back() ^= 1;
+  EXPECT_TRUE(kept.set_loop(again, loop));
+  loop.push_back(0);
+  EXPECT_TRUE(kept.set_loop(again, loop));
+  expected[again.key] = loop;
   ASSERT_EQ(kept.events().size(), expected.size());
   for (const KeptEvents::Event& event : kept.events()) {
     const auto loop = kept.loop_of(event);
@@ -51,7 +61,7 @@ TEST(KeptEvents, EveryEventKeepsItsLastLoopWhileTheBlockIsPacked) {
 TEST(KeptEvents, AnEmptyLoopNeedsNoBlock) {
   KeptEvents kept;
   KeptEvents::Event& event = kept.find_or_add(1);
-  kept.set_loop(event, {});
+  EXPECT_FALSE(kept.set_loop(event, {}));
   EXPECT_TRUE(kept.loop_of(event).empty());
 }
 

@@ -7,6 +7,7 @@
 #include "common/service_key.h"
 #include "guide/eit_event.h"
 #include "guide/psi_sections.h"
+#include "guide/ts_packet_picker.h"
 
 namespace korvan {
 namespace {
@@ -51,8 +52,7 @@ StreamIntake::StreamIntake(const ChannelTable& table, const Clock& clock, Unknow
 
 void StreamIntake::begin(std::int64_t today) {
   today_ = today;
-  schedule_.clear();
-  present_following_.clear();
+  forget_events();
   service_names_.clear();
   next_order_ = 0;
   rows_.clear();
@@ -69,13 +69,13 @@ int StreamIntake::row_of(std::uint64_t service) {
 
 StreamCounts StreamIntake::read(ByteSource& input, const TsLayout& layout) {
   counts_ = StreamCounts{};
-  TsPacketReader reader(input, layout);
+  TsPacketPicker reader(input, layout, kEitPid, kSdtPid);
   SectionAssembler eit;
   SectionAssembler sdt;
   Sections eit_sink(*this, true);
   Sections sdt_sink(*this, false);
   TsPacket packet;
-  while (reader.next_of(kEitPid, kSdtPid, &packet)) {
+  while (reader.next(&packet)) {
     if (packet.pid == kEitPid) {
       eit.push(packet, eit_sink);
     } else if (packet.pid == kSdtPid) {
@@ -97,7 +97,9 @@ void StreamIntake::eit_section(std::span<const std::uint8_t> s) {
   ++counts_.readable_sections;
   const std::uint64_t service = service_key(be16(&s[10]), be16(&s[8]), be16(&s[3]));
   const int row = row_of(service);
-  KeptEvents& kept = table >= kFirstScheduleTable ? schedule_ : present_following_;
+  const bool schedule = table >= kFirstScheduleTable;
+  KeptEvents& kept = schedule ? schedule_ : present_following_;
+  std::deque<EitEventTexts>& texts = schedule ? schedule_texts_ : present_following_texts_;
   const std::size_t end = s.size() - kCrcSize;
   for (std::size_t at = kEitHeaderSize; at + kEventHeaderSize <= end;) {
     const std::uint8_t* event = &s[at];
@@ -112,8 +114,14 @@ void StreamIntake::eit_section(std::span<const std::uint8_t> s) {
     k.start = instant;
     std::memcpy(k.duration.data(), event + 7, k.duration.size());
     k.row = row;
+    // Texts go in step with the events, which are only added at the end.
+    const std::size_t index = kept.index_of(k);
+    const bool added = index == texts.size();
+    if (added) texts.emplace_back();
     // The descriptors of services without a row are never read.
-    if (row != kNoRow) kept.set_loop(k, {event + kEventHeaderSize, loop_length});
+    if (row != kNoRow && (kept.set_loop(k, {event + kEventHeaderSize, loop_length}) || added)) {
+      event_reader_.read(kept.loop_of(k), &texts[index]);
+    }
   }
 }
 
@@ -141,13 +149,17 @@ void StreamIntake::hand_over(ListingIntake& listings) {
   struct Taken {
     std::uint64_t order;
     const KeptEvents::Event* event;
-    const KeptEvents* table;
+    EitEventTexts* texts;
   };
   std::vector<Taken> events;
   events.reserve(schedule_.events().size() + present_following_.events().size());
-  for (const KeptEvents::Event& e : schedule_.events()) events.push_back(Taken{e.order, &e, &schedule_});
-  for (const KeptEvents::Event& e : present_following_.events()) {
-    if (schedule_.find(e.key) == nullptr) events.push_back(Taken{e.order, &e, &present_following_});
+  for (std::size_t i = 0; i < schedule_.events().size(); ++i) {
+    const KeptEvents::Event& e = schedule_.events()[i];
+    events.push_back(Taken{e.order, &e, &schedule_texts_[i]});
+  }
+  for (std::size_t i = 0; i < present_following_.events().size(); ++i) {
+    const KeptEvents::Event& e = present_following_.events()[i];
+    if (schedule_.find(e.key) == nullptr) events.push_back(Taken{e.order, &e, &present_following_texts_[i]});
   }
   std::sort(events.begin(), events.end(), [](const Taken& a, const Taken& b) { return a.order < b.order; });
 
@@ -156,10 +168,8 @@ void StreamIntake::hand_over(ListingIntake& listings) {
   // Services without a row, in the order first seen, and their events.
   std::vector<std::pair<std::uint64_t, long>> unknown;
   std::unordered_map<std::uint64_t, std::size_t> unknown_index;
-  EitEventReader reader;
-  EitEventTexts texts;
   const HourlyZone zone(clock_.zone());
-  for (const auto& [order, kept, table] : events) {
+  for (const auto& [order, kept, texts] : events) {
     const std::uint64_t key = kept->key;
     const std::int64_t instant = kept->start;
     LocalDateTime local;
@@ -173,7 +183,6 @@ void StreamIntake::hand_over(ListingIntake& listings) {
       continue;
     }
     if (!listings.takes_day(static_cast<std::int32_t>(day))) continue;
-    reader.read(table->loop_of(*kept), &texts);
     ListingProgramme p;
     p.instant = instant;
     p.day = static_cast<std::int32_t>(day);
@@ -183,15 +192,21 @@ void StreamIntake::hand_over(ListingIntake& listings) {
     const DurationBytes length = eit_duration(kept->duration.data());
     p.duration_hours = length.hours;
     p.duration_minutes = length.minutes;
-    p.genre = texts.genre;
-    p.av_flags = texts.av_flags;
-    p.title = std::move(texts.title);
-    p.subtitle = std::move(texts.subtitle);
-    listings.hold(std::move(p), texts.description);
+    p.genre = texts->genre;
+    p.av_flags = texts->av_flags;
+    p.title = std::move(texts->title);
+    p.subtitle = std::move(texts->subtitle);
+    listings.hold(std::move(p), texts->description);
   }
   report_unknown(unknown);
+  forget_events();
+}
+
+void StreamIntake::forget_events() {
   schedule_.clear();
   present_following_.clear();
+  schedule_texts_ = std::deque<EitEventTexts>();
+  present_following_texts_ = std::deque<EitEventTexts>();
 }
 
 void StreamIntake::report_unknown(const std::vector<std::pair<std::uint64_t, long>>& services) {

@@ -11,6 +11,7 @@
 // with the name the service description gave them.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "channels/channel_table.h"
 #include "common/byte_source.h"
 #include "common/clock.h"
+#include "guide/eit_event.h"
 #include "guide/kept_events.h"
 #include "guide/listing_intake.h"
 #include "guide/ts_packets.h"
@@ -55,6 +57,8 @@ class StreamIntake {
  private:
   class Sections;
   int row_of(std::uint64_t service);
+  // The memory goes too: the events are done with once handed over.
+  void forget_events();
   void report_unknown(const std::vector<std::pair<std::uint64_t, long>>& services);
 
   const ChannelTable& table_;
@@ -64,6 +68,12 @@ class StreamIntake {
   std::unordered_map<std::uint64_t, int> rows_;  // service -> first table row
   KeptEvents schedule_;
   KeptEvents present_following_;
+  // The texts, genre and flags of each kept event (of a service with a
+  // row), read from its loop when the loop is new: while the stream is
+  // still read, which goes on beside this on a thread of its own.
+  std::deque<EitEventTexts> schedule_texts_;
+  std::deque<EitEventTexts> present_following_texts_;
+  EitEventReader event_reader_;
   std::unordered_map<std::uint64_t, std::string> service_names_;  // last service descriptor
   std::uint64_t next_order_ = 0;
   StreamCounts counts_;

@@ -31,6 +31,20 @@ std::optional<TsLayout> transport_stream_layout(std::string_view head) {
   return std::nullopt;
 }
 
+void describe_ts_packet(const std::uint8_t* p, TsPacket* packet) {
+  packet->bytes = p;
+  packet->transport_error = (p[1] & 0x80) != 0;
+  packet->unit_start = (p[1] & 0x40) != 0;
+  packet->pid = static_cast<std::uint16_t>(((p[1] & 0x1F) << 8) | p[2]);
+  packet->continuity = p[3] & 0x0F;
+  const int adaptation_control = (p[3] >> 4) & 3;
+  std::size_t start = 4;
+  if (adaptation_control & 2) start += 1 + std::size_t{p[4]};
+  packet->has_payload = (adaptation_control & 1) != 0 && start < kTsPacketSize;
+  packet->payload = p + std::min(start, kTsPacketSize);
+  packet->payload_size = packet->has_payload ? kTsPacketSize - start : 0;
+}
+
 TsPacketReader::TsPacketReader(ByteSource& source, const TsLayout& layout)
     : source_(source), spacing_(layout.spacing), buffer_(new std::uint8_t[kBufferSize]) {
   // The bytes before the first sync go.
@@ -111,17 +125,7 @@ bool TsPacketReader::next(TsPacket* packet) {
   // The prefix of an M2TS unit lies before the next sync byte.
   pos_ += std::min(spacing_, available);
   ++packets_;
-  packet->bytes = p;
-  packet->transport_error = (p[1] & 0x80) != 0;
-  packet->unit_start = (p[1] & 0x40) != 0;
-  packet->pid = static_cast<std::uint16_t>(((p[1] & 0x1F) << 8) | p[2]);
-  packet->continuity = p[3] & 0x0F;
-  const int adaptation_control = (p[3] >> 4) & 3;
-  std::size_t start = 4;
-  if (adaptation_control & 2) start += 1 + std::size_t{p[4]};
-  packet->has_payload = (adaptation_control & 1) != 0 && start < kTsPacketSize;
-  packet->payload = p + std::min(start, kTsPacketSize);
-  packet->payload_size = packet->has_payload ? kTsPacketSize - start : 0;
+  describe_ts_packet(p, packet);
   return true;
 }
 

@@ -44,6 +44,9 @@ struct TsPacket {
   std::size_t payload_size = 0;
 };
 
+// Fills `packet` from the 188 bytes at `bytes`.
+void describe_ts_packet(const std::uint8_t* bytes, TsPacket* packet);
+
 class TsPacketReader {
  public:
   // `source` is read from its first byte; the bytes before the layout's
