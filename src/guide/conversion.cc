@@ -146,8 +146,9 @@ ConversionResult Conversion::convert(GuideOpener& guides, const std::string& fir
 #if KORVAN_STREAMS
     if (guide.kind == GuideKind::stream) {
       // Its events and their descriptors stay on the heap until the listings are committed.
-      if (guides.size_of(*name) >= kLargeGuideBytes) prefer_huge_heap_pages(kListingHeapStep);
-      const StreamCounts counts = streams_.read(*guide.bytes, guide.stream_layout);
+      const bool large = guides.size_of(*name) >= kLargeGuideBytes;
+      if (large) prefer_huge_heap_pages(kListingHeapStep);
+      const StreamCounts counts = streams_.read(*guide.bytes, guide.stream_layout, large);
       if (const SourceFault fault = guide.bytes->fault()) {
         report_file_fault(console_, *name, fault);
         result.outcome = ConversionOutcome::guide_refused;

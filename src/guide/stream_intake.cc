@@ -67,9 +67,9 @@ int StreamIntake::row_of(std::uint64_t service) {
   return found == rows_.end() ? kNoRow : found->second;
 }
 
-StreamCounts StreamIntake::read(ByteSource& input, const TsLayout& layout) {
+StreamCounts StreamIntake::read(ByteSource& input, const TsLayout& layout, bool large_input) {
   counts_ = StreamCounts{};
-  TsPacketPicker reader(input, layout, kEitPid, kSdtPid);
+  TsPacketPicker reader(input, layout, kEitPid, kSdtPid, large_input);
   SectionAssembler eit;
   SectionAssembler sdt;
   Sections eit_sink(*this, true);

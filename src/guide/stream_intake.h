@@ -42,8 +42,9 @@ class StreamIntake {
 
   // Starts a run at `today` (a Modified Julian Date).
   void begin(std::int64_t today);
-  // Reads one stream from its first byte on.
-  StreamCounts read(ByteSource& input, const TsLayout& layout);
+  // Reads one stream from its first byte on; a large one (a file of
+  // hundreds of megabytes) with its buffers on a huge page.
+  StreamCounts read(ByteSource& input, const TsLayout& layout, bool large_input = false);
   bool holds_events() const { return !schedule_.empty() || !present_following_.empty(); }
   // Hands the events kept so far to `listings`, in stream order, and
   // counts those of services without a table row; then forgets them.

@@ -7,17 +7,21 @@
 namespace korvan {
 namespace {
 
-// Packets handed over at once, and batches under way: few enough to stay
-// in the cache, enough that the thread seldom waits.
+// Packets handed over at once, and batches under way: enough that the
+// thread does not wait while the work here takes longer for a moment
+// (a page fault, a long text), and with the reader's buffer within one
+// huge page.
 constexpr std::size_t kBatchPackets = 256;
-constexpr std::size_t kBatches = 4;
+constexpr std::size_t kBatches = 16;
+constexpr std::size_t kBatchBytes = kBatchPackets * kTsPacketSize;
+static_assert(kTsReadBufferSize + kBatches * kBatchBytes <= std::size_t{2} << 20);
 
 }  // namespace
 
 TsPacketPicker::TsPacketPicker(ByteSource& source, const TsLayout& layout, std::uint16_t first_pid,
-                               std::uint16_t second_pid)
-    // Not cleared: only the packets copied into it are looked at.
-    : memory_(new std::uint8_t[kBatches * kBatchPackets * kTsPacketSize]), sizes_(new std::size_t[kBatches]) {
+                               std::uint16_t second_pid, bool large_input)
+    : memory_(kTsReadBufferSize + kBatches * kBatchBytes), sizes_(new std::size_t[kBatches]) {
+  if (large_input) memory_.prefer_huge_pages();
   thread_ = std::thread([this, &source, layout, first_pid, second_pid] { pick(source, layout, first_pid, second_pid); });
 }
 
@@ -31,8 +35,10 @@ TsPacketPicker::~TsPacketPicker() {
   thread_.join();
 }
 
+std::uint8_t* TsPacketPicker::read_buffer() const { return static_cast<std::uint8_t*>(memory_.data()); }
+
 std::uint8_t* TsPacketPicker::batch_bytes(std::size_t number) {
-  return memory_.get() + (number % kBatches) * kBatchPackets * kTsPacketSize;
+  return read_buffer() + kTsReadBufferSize + (number % kBatches) * kBatchBytes;
 }
 
 void TsPacketPicker::pick(ByteSource& source, const TsLayout& layout, std::uint16_t first_pid,
@@ -44,7 +50,7 @@ void TsPacketPicker::pick(ByteSource& source, const TsLayout& layout, std::uint1
   long resyncs = 0;
   std::exception_ptr failure;
   try {
-    TsPacketReader reader(source, layout);
+    TsPacketReader reader(source, layout, read_buffer());
     TsPacket packet;
     while (reader.next_of(first_pid, second_pid, &packet)) {
       if (stop_.load(std::memory_order_relaxed)) return;

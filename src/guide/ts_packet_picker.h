@@ -19,14 +19,17 @@
 #include <thread>
 
 #include "common/byte_source.h"
+#include "common/store_memory.h"
 #include "guide/ts_packets.h"
 
 namespace korvan {
 
 class TsPacketPicker {
  public:
-  // Starts reading `source` from its first byte (see TsPacketReader).
-  TsPacketPicker(ByteSource& source, const TsLayout& layout, std::uint16_t first_pid, std::uint16_t second_pid);
+  // Starts reading `source` from its first byte (see TsPacketReader). A
+  // large input has its buffers on a huge page (StoreMemory).
+  TsPacketPicker(ByteSource& source, const TsLayout& layout, std::uint16_t first_pid, std::uint16_t second_pid,
+                 bool large_input = false);
   // Stops the thread at its next packet and waits for it.
   ~TsPacketPicker();
   TsPacketPicker(const TsPacketPicker&) = delete;
@@ -43,11 +46,14 @@ class TsPacketPicker {
 
  private:
   void pick(ByteSource& source, const TsLayout& layout, std::uint16_t first_pid, std::uint16_t second_pid);
+  std::uint8_t* read_buffer() const;
   std::uint8_t* batch_bytes(std::size_t number);
   // Waits for the next batch; false when there is none.
   bool take_batch();
 
-  std::unique_ptr<std::uint8_t[]> memory_;
+  // The reader's buffer and the batches. Not cleared: only what was read
+  // or copied into it is looked at.
+  StoreMemory memory_;
   std::unique_ptr<std::size_t[]> sizes_;  // packets in each batch
 
   std::mutex mutex_;

@@ -7,9 +7,6 @@ namespace {
 
 constexpr std::uint8_t kSyncByte = 0x47;
 constexpr int kPacketsInARow = 5;
-// Read in pieces of this size: large enough that a read costs little per
-// byte, small enough to stay in the cache.
-constexpr std::size_t kBufferSize = 1024 * kM2tsUnitSize;
 
 bool packets_in_a_row(const std::uint8_t* at, std::size_t spacing) {
   for (int i = 0; i < kPacketsInARow; ++i) {
@@ -45,8 +42,11 @@ void describe_ts_packet(const std::uint8_t* p, TsPacket* packet) {
   packet->payload_size = packet->has_payload ? kTsPacketSize - start : 0;
 }
 
-TsPacketReader::TsPacketReader(ByteSource& source, const TsLayout& layout)
-    : source_(source), spacing_(layout.spacing), buffer_(new std::uint8_t[kBufferSize]) {
+TsPacketReader::TsPacketReader(ByteSource& source, const TsLayout& layout, std::uint8_t* buffer)
+    : source_(source),
+      spacing_(layout.spacing),
+      own_buffer_(buffer == nullptr ? new std::uint8_t[kTsReadBufferSize] : nullptr),
+      buffer_(buffer == nullptr ? own_buffer_.get() : buffer) {
   // The bytes before the first sync go.
   std::size_t skip = layout.first_sync;
   while (skip > 0 && fill(1) > 0) {
@@ -58,11 +58,11 @@ TsPacketReader::TsPacketReader(ByteSource& source, const TsLayout& layout)
 
 std::size_t TsPacketReader::fill(std::size_t size) {
   if (end_ - pos_ >= size || source_ended_) return end_ - pos_;
-  std::memmove(buffer_.get(), buffer_.get() + pos_, end_ - pos_);
+  std::memmove(buffer_, buffer_ + pos_, end_ - pos_);
   end_ -= pos_;
   pos_ = 0;
   while (end_ < size && !source_ended_) {
-    const std::size_t n = source_.read(reinterpret_cast<char*>(buffer_.get() + end_), kBufferSize - end_);
+    const std::size_t n = source_.read(reinterpret_cast<char*>(buffer_ + end_), kTsReadBufferSize - end_);
     if (n == 0) source_ended_ = true;
     end_ += n;
   }
@@ -73,15 +73,15 @@ bool TsPacketReader::resync() {
   const std::size_t span = (kPacketsInARow - 1) * spacing_ + 1;
   for (;;) {
     if (fill(span) < span) return false;
-    const std::uint8_t* at = buffer_.get() + pos_;
-    const std::uint8_t* const last = buffer_.get() + end_ - span;
+    const std::uint8_t* at = buffer_ + pos_;
+    const std::uint8_t* const last = buffer_ + end_ - span;
     for (; at <= last; ++at) {
       if (packets_in_a_row(at, spacing_)) {
-        pos_ = static_cast<std::size_t>(at - buffer_.get());
+        pos_ = static_cast<std::size_t>(at - buffer_);
         return true;
       }
     }
-    pos_ = static_cast<std::size_t>(at - buffer_.get());
+    pos_ = static_cast<std::size_t>(at - buffer_);
   }
 }
 
@@ -91,7 +91,7 @@ bool TsPacketReader::next_of(std::uint16_t first, std::uint16_t second, TsPacket
     // rest (a unit cut by the buffer's end, a missing sync byte, the PIDs
     // asked for) goes through next().
     if (end_ - pos_ >= spacing_) {
-      const std::uint8_t* const base = buffer_.get();
+      const std::uint8_t* const base = buffer_;
       const std::size_t last = end_ - spacing_;
       std::size_t at = pos_;
       long passed = 0;
@@ -121,7 +121,7 @@ bool TsPacketReader::next(TsPacket* packet) {
       return false;
     }
   }
-  const std::uint8_t* p = buffer_.get() + pos_;
+  const std::uint8_t* p = buffer_ + pos_;
   // The prefix of an M2TS unit lies before the next sync byte.
   pos_ += std::min(spacing_, available);
   ++packets_;

@@ -22,6 +22,9 @@ inline constexpr std::size_t kM2tsUnitSize = 192;
 inline constexpr std::size_t kTsSyncWindow = 192;
 // Bytes recognition looks at: the window and five units of the wider kind.
 inline constexpr std::size_t kTsRecognitionHead = kTsSyncWindow + 4 * kM2tsUnitSize + 1;
+// What the reader reads into at a time: large enough that a read costs
+// little per byte, small enough to stay in the cache.
+inline constexpr std::size_t kTsReadBufferSize = 1024 * kM2tsUnitSize;
 
 // Where a stream's first packet starts and how far apart packets are.
 struct TsLayout {
@@ -50,8 +53,10 @@ void describe_ts_packet(const std::uint8_t* bytes, TsPacket* packet);
 class TsPacketReader {
  public:
   // `source` is read from its first byte; the bytes before the layout's
-  // first sync are skipped.
-  TsPacketReader(ByteSource& source, const TsLayout& layout);
+  // first sync are skipped. The reader reads into `buffer`
+  // (kTsReadBufferSize bytes, not to be cleared) or, without one, into
+  // its own.
+  TsPacketReader(ByteSource& source, const TsLayout& layout, std::uint8_t* buffer = nullptr);
 
   // The next packet; false at the end of what can be read. The packet's
   // bytes stay valid until the next call.
@@ -74,7 +79,8 @@ class TsPacketReader {
   ByteSource& source_;
   std::size_t spacing_;
   // Not cleared: only what was read into it is looked at.
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::unique_ptr<std::uint8_t[]> own_buffer_;
+  std::uint8_t* buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
   bool source_ended_ = false;
