@@ -24,7 +24,7 @@ inline constexpr std::size_t kTsSyncWindow = 192;
 inline constexpr std::size_t kTsRecognitionHead = kTsSyncWindow + 4 * kM2tsUnitSize + 1;
 // What the reader reads into at a time: large enough that a read costs
 // little per byte, small enough to stay in the cache.
-inline constexpr std::size_t kTsReadBufferSize = 1024 * kM2tsUnitSize;
+inline constexpr std::size_t kTsReadBufferSize = 2048 * kM2tsUnitSize;
 
 // Where a stream's first packet starts and how far apart packets are.
 struct TsLayout {
