@@ -20,8 +20,16 @@ static_assert(kTsReadBufferSize + kBatches * kBatchBytes <= std::size_t{2} << 20
 
 TsPacketPicker::TsPacketPicker(ByteSource& source, const TsLayout& layout, std::uint16_t first_pid,
                                std::uint16_t second_pid, bool large_input)
-    : memory_(kTsReadBufferSize + kBatches * kBatchBytes), sizes_(new std::size_t[kBatches]) {
-  if (large_input) memory_.prefer_huge_pages();
+    : sizes_(new std::size_t[kBatches]) {
+  constexpr std::size_t kBytes = kTsReadBufferSize + kBatches * kBatchBytes;
+  if (large_input) {
+    huge_memory_.emplace(kBytes);
+    huge_memory_->prefer_huge_pages();
+    memory_ = static_cast<std::uint8_t*>(huge_memory_->data());
+  } else {
+    heap_memory_.reset(new std::uint8_t[kBytes]);
+    memory_ = heap_memory_.get();
+  }
   thread_ = std::thread([this, &source, layout, first_pid, second_pid] { pick(source, layout, first_pid, second_pid); });
 }
 
@@ -34,8 +42,6 @@ TsPacketPicker::~TsPacketPicker() {
   changed_.notify_one();
   thread_.join();
 }
-
-std::uint8_t* TsPacketPicker::read_buffer() const { return static_cast<std::uint8_t*>(memory_.data()); }
 
 std::uint8_t* TsPacketPicker::batch_bytes(std::size_t number) {
   return read_buffer() + kTsReadBufferSize + (number % kBatches) * kBatchBytes;

@@ -16,6 +16,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "common/byte_source.h"
@@ -46,14 +47,17 @@ class TsPacketPicker {
 
  private:
   void pick(ByteSource& source, const TsLayout& layout, std::uint16_t first_pid, std::uint16_t second_pid);
-  std::uint8_t* read_buffer() const;
+  std::uint8_t* read_buffer() const { return memory_; }
   std::uint8_t* batch_bytes(std::size_t number);
   // Waits for the next batch; false when there is none.
   bool take_batch();
 
-  // The reader's buffer and the batches. Not cleared: only what was read
-  // or copied into it is looked at.
-  StoreMemory memory_;
+  // The reader's buffer and the batches, for a large input on a huge page,
+  // else on the heap. Not cleared: only what was read or copied into it is
+  // looked at.
+  std::optional<StoreMemory> huge_memory_;
+  std::unique_ptr<std::uint8_t[]> heap_memory_;
+  std::uint8_t* memory_ = nullptr;
   std::unique_ptr<std::size_t[]> sizes_;  // packets in each batch
 
   std::mutex mutex_;

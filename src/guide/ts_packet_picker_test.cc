@@ -48,10 +48,10 @@ Picked by_reader(const Bytes& stream) {
   return picked;
 }
 
-Picked by_picker(const Bytes& stream) {
+Picked by_picker(const Bytes& stream, bool large_input) {
   Picked picked;
   MemorySource source(view(stream));
-  TsPacketPicker picker(source, layout_of(stream), testing::kEitPid, testing::kSdtPid);
+  TsPacketPicker picker(source, layout_of(stream), testing::kEitPid, testing::kSdtPid, large_input);
   TsPacket packet;
   while (picker.next(&packet)) {
     EXPECT_TRUE(packet.pid == testing::kEitPid || packet.pid == testing::kSdtPid);
@@ -94,10 +94,13 @@ TEST(TsPacketPicker, PicksWhatTheReaderGivesInItsOrder) {
   };
   for (const auto& c : cases) {
     const Picked expected = by_reader(c.stream);
-    const Picked got = by_picker(c.stream);
-    EXPECT_EQ(got.packets, expected.packets) << c.what;
-    EXPECT_EQ(got.packets_seen, expected.packets_seen) << c.what;
-    EXPECT_EQ(got.resyncs, expected.resyncs) << c.what;
+    // Buffers on the heap, and on a huge page as for a large file.
+    for (const bool large_input : {false, true}) {
+      const Picked got = by_picker(c.stream, large_input);
+      EXPECT_EQ(got.packets, expected.packets) << c.what << large_input;
+      EXPECT_EQ(got.packets_seen, expected.packets_seen) << c.what << large_input;
+      EXPECT_EQ(got.resyncs, expected.resyncs) << c.what << large_input;
+    }
   }
 }
 
