@@ -87,6 +87,12 @@ void ListingIntake::hold(ListingProgramme programme, std::string_view descriptio
   held_ = true;
 }
 
+void ListingIntake::hold_described(ListingProgramme programme) {
+  if (programme.title.empty()) return;
+  schedule_.add_described(std::move(programme));
+  held_ = true;
+}
+
 ListingCommitEnd ListingIntake::commit(ProgrammeCommit& commit) {
   std::vector<ListingProgramme>& programmes = schedule_.commit_order();
   left_out_.derived_durations.from_next_start += schedule_.derived_durations().from_next_start;

@@ -71,6 +71,8 @@ class ListingIntake {
   // Holds a programme of another intake (its channel row, start and texts
   // set) like one of a listing; one with an empty title is left out.
   void hold(ListingProgramme programme, std::string_view description);
+  // The same for a programme with its description in it.
+  void hold_described(ListingProgramme programme);
   // Commits the held programmes and empties the schedule.
   ListingCommitEnd commit(ProgrammeCommit& commit);
 

@@ -120,6 +120,12 @@ void ListingSchedule::expect(std::size_t programmes) {
 }
 
 bool ListingSchedule::add(ListingProgramme programme, std::string_view description) {
+  return add_programme(std::move(programme), &description);
+}
+
+bool ListingSchedule::add_described(ListingProgramme programme) { return add_programme(std::move(programme), nullptr); }
+
+bool ListingSchedule::add_programme(ListingProgramme programme, const std::string_view* description) {
   programme.order = next_order_++;
   if (!takes_day(programme.day)) {
     note_start_not_held(programme);
@@ -144,10 +150,14 @@ bool ListingSchedule::add(ListingProgramme programme, std::string_view descripti
   if (p.duration_pending) {
     // Its title record is known once its duration is.
     ++pending_;
-    p.description.assign(description);
+    if (description != nullptr) p.description.assign(*description);
   } else {
     enter_title_record(index);
-    if (keys_[index].owns_description) p.description.assign(description);
+    if (!keys_[index].owns_description) {
+      p.description = std::string();
+    } else if (description != nullptr) {
+      p.description.assign(*description);
+    }
   }
   ++cost_of(p.day).events;
   if (beyond_capacity(static_cast<std::int64_t>(held_.size()), held_record_bytes_)) drop_days_beyond_capacity();

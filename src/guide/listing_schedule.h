@@ -56,6 +56,9 @@ class ListingSchedule {
   // copy of its description. False when it is not held: a refused day's,
   // or equal to one held.
   bool add(ListingProgramme programme, std::string_view description);
+  // The same for a programme that brings its description along in
+  // `description`, which it keeps without a copy or gives up.
+  bool add_described(ListingProgramme programme);
   // The programmes held, sorted into commit order: by start instant, equal
   // instants in the order taken, every duration settled. Empties the
   // schedule's indexes; call once.
@@ -82,6 +85,8 @@ class ListingSchedule {
   DayCost& cost_of(std::int32_t day);
   // Enters a held programme with a known duration into its title record;
   // the first in commit order keeps the record's description.
+  // add() and add_described(); `description` null: the programme's own.
+  bool add_programme(ListingProgramme programme, const std::string_view* description);
   void enter_title_record(std::uint32_t index);
   void drop_days_beyond_capacity();
   // Drops the held programmes of refused days, keeping their starts.

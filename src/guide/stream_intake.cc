@@ -196,7 +196,8 @@ void StreamIntake::hand_over(ListingIntake& listings) {
     p.av_flags = texts->av_flags;
     p.title = std::move(texts->title);
     p.subtitle = std::move(texts->subtitle);
-    listings.hold(std::move(p), texts->description);
+    p.description = std::move(texts->description);
+    listings.hold_described(std::move(p));
   }
   report_unknown(unknown);
   forget_events();
