@@ -72,7 +72,13 @@ void CoverageTally::add_event(std::uint16_t original_network_id, std::uint16_t t
   }
   last_service_ = service;
   last_day_ = day_number;
-  days_[day_number] = true;
+  if (!days_[day_number]) {
+    days_[day_number] = true;
+    const std::int64_t mjd = mjd_of_day_number(day_number);
+    first_mjd_ = days_seen_ == 0 ? mjd : std::min(first_mjd_, mjd);
+    last_mjd_ = days_seen_ == 0 ? mjd : std::max(last_mjd_, mjd);
+    ++days_seen_;
+  }
   ++events_;
 }
 
@@ -85,14 +91,10 @@ ImageCoverage CoverageTally::totals(std::uint64_t title_index_bytes, std::uint64
   coverage.service_count = services_;
   coverage.day_groups = day_groups_;
   coverage.events = events_;
-  bool first = true;
-  for (std::size_t number = 0; number < days_.size(); ++number) {
-    if (!days_[number]) continue;
-    const std::int64_t mjd = mjd_of_day_number(static_cast<std::uint16_t>(number));
-    coverage.first_day = first ? mjd : std::min(coverage.first_day, mjd);
-    coverage.last_day = first ? mjd : std::max(coverage.last_day, mjd);
-    first = false;
-    ++coverage.days;
+  coverage.days = static_cast<int>(days_seen_);
+  if (days_seen_ > 0) {
+    coverage.first_day = first_mjd_;
+    coverage.last_day = last_mjd_;
   }
   return coverage;
 }

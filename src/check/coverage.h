@@ -73,6 +73,11 @@ class CoverageTally {
   std::size_t day_groups_ = 0;
   std::size_t events_ = 0;
   std::vector<bool> days_;  // by day number
+  // The days seen, counted and their first and last date kept as they come
+  // rather than looked for among all 65536 day numbers.
+  std::size_t days_seen_ = 0;
+  std::int64_t first_mjd_ = 0;
+  std::int64_t last_mjd_ = 0;
 };
 
 // An event's place in its start day: start and end in minutes from 0:00,
