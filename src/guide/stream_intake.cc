@@ -99,7 +99,7 @@ void StreamIntake::eit_section(std::span<const std::uint8_t> s) {
   const int row = row_of(service);
   const bool schedule = table >= kFirstScheduleTable;
   KeptEvents& kept = schedule ? schedule_ : present_following_;
-  std::deque<EitEventTexts>& texts = schedule ? schedule_texts_ : present_following_texts_;
+  KeptTexts& texts = schedule ? schedule_texts_ : present_following_texts_;
   const std::size_t end = s.size() - kCrcSize;
   for (std::size_t at = kEitHeaderSize; at + kEventHeaderSize <= end;) {
     const std::uint8_t* event = &s[at];
@@ -116,11 +116,14 @@ void StreamIntake::eit_section(std::span<const std::uint8_t> s) {
     k.row = row;
     // Texts go in step with the events, which are only added at the end.
     const std::size_t index = kept.index_of(k);
-    const bool added = index == texts.size();
-    if (added) texts.emplace_back();
+    const bool added = index == texts.of_event.size();
+    if (added) {
+      texts.of_event.push_back(row == kNoRow ? KeptTexts::kNone : static_cast<std::uint32_t>(texts.texts.size()));
+      if (row != kNoRow) texts.texts.emplace_back();
+    }
     // The descriptors of services without a row are never read.
     if (row != kNoRow && (kept.set_loop(k, {event + kEventHeaderSize, loop_length}) || added)) {
-      event_reader_.read(kept.loop_of(k), &texts[index]);
+      event_reader_.read(kept.loop_of(k), texts.of(index));
     }
   }
 }
@@ -155,11 +158,11 @@ void StreamIntake::hand_over(ListingIntake& listings) {
   events.reserve(schedule_.events().size() + present_following_.events().size());
   for (std::size_t i = 0; i < schedule_.events().size(); ++i) {
     const KeptEvents::Event& e = schedule_.events()[i];
-    events.push_back(Taken{e.order, &e, &schedule_texts_[i]});
+    events.push_back(Taken{e.order, &e, schedule_texts_.of(i)});
   }
   for (std::size_t i = 0; i < present_following_.events().size(); ++i) {
     const KeptEvents::Event& e = present_following_.events()[i];
-    if (schedule_.find(e.key) == nullptr) events.push_back(Taken{e.order, &e, &present_following_texts_[i]});
+    if (schedule_.find(e.key) == nullptr) events.push_back(Taken{e.order, &e, present_following_texts_.of(i)});
   }
   std::sort(events.begin(), events.end(), [](const Taken& a, const Taken& b) { return a.order < b.order; });
 
@@ -206,8 +209,8 @@ void StreamIntake::hand_over(ListingIntake& listings) {
 void StreamIntake::forget_events() {
   schedule_.clear();
   present_following_.clear();
-  schedule_texts_ = std::deque<EitEventTexts>();
-  present_following_texts_ = std::deque<EitEventTexts>();
+  schedule_texts_ = KeptTexts();
+  present_following_texts_ = KeptTexts();
 }
 
 void StreamIntake::report_unknown(const std::vector<std::pair<std::uint64_t, long>>& services) {

@@ -69,11 +69,20 @@ class StreamIntake {
   std::unordered_map<std::uint64_t, int> rows_;  // service -> first table row
   KeptEvents schedule_;
   KeptEvents present_following_;
-  // The texts, genre and flags of each kept event (of a service with a
-  // row), read from its loop when the loop is new: while the stream is
-  // still read, which goes on beside this on a thread of its own.
-  std::deque<EitEventTexts> schedule_texts_;
-  std::deque<EitEventTexts> present_following_texts_;
+  // The texts, genre and flags of the kept events of services with a row,
+  // read from an event's loop when the loop is new: while the stream is
+  // still read, which goes on beside this on a thread of its own. Events
+  // of other services have none.
+  struct KeptTexts {
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> of_event;  // in step with the kept events
+    std::deque<EitEventTexts> texts;      // never moved
+    EitEventTexts* of(std::size_t event) {
+      return of_event[event] == kNone ? nullptr : &texts[of_event[event]];
+    }
+  };
+  KeptTexts schedule_texts_;
+  KeptTexts present_following_texts_;
   EitEventReader event_reader_;
   std::unordered_map<std::uint64_t, std::string> service_names_;  // last service descriptor
   std::uint64_t next_order_ = 0;
