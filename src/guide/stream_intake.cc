@@ -69,21 +69,21 @@ int StreamIntake::row_of(std::uint64_t service) {
 
 StreamCounts StreamIntake::read(ByteSource& input, const TsLayout& layout, bool large_input) {
   counts_ = StreamCounts{};
-  TsPacketPicker reader(input, layout, kEitPid, kSdtPid, large_input);
+  TsPacketPicker picker(input, layout, kEitPid, kSdtPid, large_input);
   SectionAssembler eit;
   SectionAssembler sdt;
   Sections eit_sink(*this, true);
   Sections sdt_sink(*this, false);
   TsPacket packet;
-  while (reader.next(&packet)) {
+  while (picker.next(&packet)) {
     if (packet.pid == kEitPid) {
       eit.push(packet, eit_sink);
     } else if (packet.pid == kSdtPid) {
       sdt.push(packet, sdt_sink);
     }
   }
-  counts_.packets = reader.packets();
-  counts_.resyncs = reader.resyncs();
+  counts_.packets = picker.packets();
+  counts_.resyncs = picker.resyncs();
   counts_.bad_crc_sections = eit.bad_crc_sections() + sdt.bad_crc_sections();
   return counts_;
 }

@@ -34,10 +34,10 @@ TsPacketPicker::TsPacketPicker(ByteSource& source, const TsLayout& layout, std::
 }
 
 TsPacketPicker::~TsPacketPicker() {
-  stop_.store(true, std::memory_order_relaxed);
   {
     // Under the lock, so that a thread about to wait for a free batch sees it.
     const std::lock_guard<std::mutex> lock(mutex_);
+    stop_.store(true, std::memory_order_relaxed);
   }
   changed_.notify_one();
   thread_.join();
